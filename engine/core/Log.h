@@ -1,0 +1,23 @@
+// printf-style log of the engine and the game: one line per call, kept with an Android-style
+// priority and tag. Lines go to the trace as "log TEXT" and, when enabled, to stderr.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
+
+// The game's log function: priority debug, tag "engine".
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line with an explicit priority and tag (the native init hook logs under "main").
+void logWithTag(LogPriority priority, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// Engine-side problems (a missing or broken file, a corrupt store): always on stderr,
+// and in the trace as "error TEXT".
+void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Off by default; the desktop's --log switches it on.
+void setLogToStderr(bool on);
+
+}  // namespace engine

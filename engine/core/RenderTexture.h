@@ -1,0 +1,37 @@
+// Offscreen render target of a given size in pixels. begin(), visitNode() for each node, end();
+// saveToFile() writes into the writable folder (a ".png" name is always PNG, 8-bit RGBA, upright).
+// The texture is stored bottom-up, so a sprite showing it is flipped vertically to look upright.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Sprite.h"
+
+namespace engine {
+
+enum class ImageFormat { PNG, JPEG };
+
+class RenderTexture : public Node {
+public:
+    static RenderTexture* create(int width, int height);
+    void begin();
+    void beginWithClear(float r, float g, float b, float a);
+    void visitNode(Node* node);
+    void end();
+    // Atomic write (temporary file, then rename); traces "saved NAME"; false with an error on failure.
+    bool saveToFile(const std::string& fileName, ImageFormat format = ImageFormat::PNG);
+    Sprite* getSprite() const { return sprite_; }
+    const render::TexturePtr& getTexture() const { return texture_; }
+
+    void visit(const DrawContext& context, const AffineTransform& parentToWorld, bool parentVisible) override;
+
+protected:
+    RenderTexture() = default;
+    bool initWithSize(int width, int height);
+    render::TexturePtr texture_;
+    Sprite* sprite_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool active_ = false;
+};
+
+}  // namespace engine

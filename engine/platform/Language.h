@@ -1,0 +1,12 @@
+// The device's current language as an ISO 639-1 code ("en", "de", ...).
+// Desktop: taken from LANGUAGE / LC_ALL / LC_MESSAGES / LANG; an override wins (--language).
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+std::string currentLanguageCode();
+void setLanguageOverride(const std::string& code);  // empty clears the override
+
+}  // namespace engine
