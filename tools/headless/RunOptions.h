@@ -17,7 +17,7 @@ struct RunOptions {
     std::string storeDir;    // empty: the per-user writable folder
     std::string assetDir;    // empty: the generated placeholder assets of the build
     std::optional<uint64_t> seed;
-    std::string language;    // empty: from the environment
+    std::string language;  // empty: from the environment
     bool logToStderr = false;
     float hostViewScale = 0.9f;  // the desktop host's answer to the view-scale query
     RewardAnswer rewards = RewardAnswer::Grant;
