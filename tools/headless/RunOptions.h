@@ -22,6 +22,8 @@ struct RunOptions {
     float hostViewScale = 0.9f;  // the desktop host's answer to the view-scale query
     RewardAnswer rewards = RewardAnswer::Grant;
     int windowWidth = 576, windowHeight = 768;
+    // Keep the Java bridge backend already installed (a real JVM host) instead of the desktop host.
+    bool keepInstalledJavaBridge = false;
 };
 
 // Parses argv; on a bad option writes the problem to `error` and returns false.

@@ -1,1 +1,0 @@
-int velmora_game_placeholder;
