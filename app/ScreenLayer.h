@@ -20,25 +20,25 @@ namespace view_scale {
 constexpr float kNoCorrection = 0.0f;
 constexpr float kTouchLowering = 40.0f;  // design units a corrected touch moves down
 //                                     first delay, duration, threshold
-constexpr ViewScaleConstants kLoadingScreen{5.0f, 0.5f, kNoCorrection};   // Loading_Screen
-constexpr ViewScaleConstants kMainMenu{0.0f, 0.0f, 1024.0f};              // HelloWorld
-constexpr ViewScaleConstants kLanguagePopup{0.0f, 1.0f, kNoCorrection};   // LanguageSelection
-constexpr ViewScaleConstants kActivityMap{0.0f, 0.0f, 1024.0f};           // level_screen
-constexpr ViewScaleConstants kRateUsPopup{0.0f, 0.0f, kNoCorrection};     // Rate_Us_Popup_screen
-constexpr ViewScaleConstants kDressupPicker{0.0f, 0.0f, 1024.0f};         // Dressup_level_screen
-constexpr ViewScaleConstants kSpaPicker{0.0f, 0.0f, 1024.0f};             // Spa_level_Screen
-constexpr ViewScaleConstants kMoreGames{0.0f, 0.2f, 512.0f};              // GamesLink_Screen
-constexpr ViewScaleConstants kMakeupStudio{0.0f, 0.0f, 1024.0f};          // makeup_screen_playarea
-constexpr ViewScaleConstants kGirlDressup{0.0f, 0.0f, 1024.0f};           // dressup_screen_playarea
-constexpr ViewScaleConstants kBoyDressup{0.0f, 0.0f, 1024.0f};            // boy_dressup_screen_playarea
-constexpr ViewScaleConstants kLegSpa{0.0f, 0.0f, 1024.0f};                // legspa_screen_playarea
-constexpr ViewScaleConstants kFaceSpa{0.0f, 0.0f, 1024.0f};               // spa_screen_playarea
-constexpr ViewScaleConstants kPuzzle{0.0f, 0.3f, 1024.0f};                // puzzle_playarea
-constexpr ViewScaleConstants kPhotoShoot{0.0f, 0.0f, 1024.0f};            // photo_view_playarea
+constexpr ViewScaleConstants kLoadingScreen{5.0f, 0.5f, kNoCorrection};  // Loading_Screen
+constexpr ViewScaleConstants kMainMenu{0.0f, 0.0f, 1024.0f};             // HelloWorld
+constexpr ViewScaleConstants kLanguagePopup{0.0f, 1.0f, kNoCorrection};  // LanguageSelection
+constexpr ViewScaleConstants kActivityMap{0.0f, 0.0f, 1024.0f};          // level_screen
+constexpr ViewScaleConstants kRateUsPopup{0.0f, 0.0f, kNoCorrection};    // Rate_Us_Popup_screen
+constexpr ViewScaleConstants kDressupPicker{0.0f, 0.0f, 1024.0f};        // Dressup_level_screen
+constexpr ViewScaleConstants kSpaPicker{0.0f, 0.0f, 1024.0f};            // Spa_level_Screen
+constexpr ViewScaleConstants kMoreGames{0.0f, 0.2f, 512.0f};             // GamesLink_Screen
+constexpr ViewScaleConstants kMakeupStudio{0.0f, 0.0f, 1024.0f};         // makeup_screen_playarea
+constexpr ViewScaleConstants kGirlDressup{0.0f, 0.0f, 1024.0f};          // dressup_screen_playarea
+constexpr ViewScaleConstants kBoyDressup{0.0f, 0.0f, 1024.0f};           // boy_dressup_screen_playarea
+constexpr ViewScaleConstants kLegSpa{0.0f, 0.0f, 1024.0f};               // legspa_screen_playarea
+constexpr ViewScaleConstants kFaceSpa{0.0f, 0.0f, 1024.0f};              // spa_screen_playarea
+constexpr ViewScaleConstants kPuzzle{0.0f, 0.3f, 1024.0f};               // puzzle_playarea
+constexpr ViewScaleConstants kPhotoShoot{0.0f, 0.0f, 1024.0f};           // photo_view_playarea
 }  // namespace view_scale
 
 class ScreenLayer : public engine::Layer {
-public:
+  public:
     // Touch-began handler: the screen's hit tests; the skeleton takes every touch it is offered.
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     // Moved: converts the point (stored in touch_point by the screens that keep one).
@@ -63,15 +63,15 @@ public:
     float sy = 0;
     engine::Vec2 touch_point;
 
-protected:
+  protected:
     virtual void backAction() {}
 
     // Set-up blocks, in the order the screens call them.
-    void setUpDesignSpace();        // W x H, sx, sy
-    void setTopAnchor();            // anchor (0.5, 1)
+    void setUpDesignSpace();  // W x H, sx, sy
+    void setTopAnchor();      // anchor (0.5, 1)
     void startViewScaleChain(const ViewScaleConstants& constants);
-    void registerTouchListener();   // one touch at a time, not swallowing
-    void registerKeyListener();     // key listener whose callback does nothing
+    void registerTouchListener();  // one touch at a time, not swallowing
+    void registerKeyListener();    // key listener whose callback does nothing
     void enableKeypadAfter(float seconds);
 
     // Touch location in scene coordinates, lowered by the view-scale correction of this class.

@@ -78,7 +78,9 @@ void GameSession::stepFrames(long frames) {
     }
 }
 
-void GameSession::stepSeconds(double seconds) { stepFrames(std::lround(seconds / kFrameSeconds)); }
+void GameSession::stepSeconds(double seconds) {
+    stepFrames(std::lround(seconds / kFrameSeconds));
+}
 
 engine::Vec2 GameSession::designToWindow(engine::Vec2 p) const {
     auto* view = engine::Director::getInstance()->getOpenGLView();
@@ -87,13 +89,16 @@ engine::Vec2 GameSession::designToWindow(engine::Vec2 p) const {
 }
 
 void GameSession::queueTouchDown(engine::Vec2 p) {
-    engine::Director::getInstance()->queueTouch(engine::EventDispatcher::TouchPhase::Began, designToWindow(p));
+    engine::Director::getInstance()->queueTouch(engine::EventDispatcher::TouchPhase::Began,
+                                                designToWindow(p));
 }
 void GameSession::queueTouchMove(engine::Vec2 p) {
-    engine::Director::getInstance()->queueTouch(engine::EventDispatcher::TouchPhase::Moved, designToWindow(p));
+    engine::Director::getInstance()->queueTouch(engine::EventDispatcher::TouchPhase::Moved,
+                                                designToWindow(p));
 }
 void GameSession::queueTouchUp(engine::Vec2 p) {
-    engine::Director::getInstance()->queueTouch(engine::EventDispatcher::TouchPhase::Ended, designToWindow(p));
+    engine::Director::getInstance()->queueTouch(engine::EventDispatcher::TouchPhase::Ended,
+                                                designToWindow(p));
 }
 
 void GameSession::tap(engine::Vec2 p) {
@@ -126,9 +131,15 @@ bool GameSession::execute(const Command& c, std::string& error) {
     auto* director = engine::Director::getInstance();
     auto* app = engine::Application::getInstance();
     switch (c.kind) {
-        case K::Wait: stepSeconds(c.seconds); break;
-        case K::Frames: stepFrames(c.count); break;
-        case K::Tap: tap({c.x, c.y}); break;
+        case K::Wait:
+            stepSeconds(c.seconds);
+            break;
+        case K::Frames:
+            stepFrames(c.count);
+            break;
+        case K::Tap:
+            tap({c.x, c.y});
+            break;
         case K::Down:
             queueTouchDown({c.x, c.y});
             stepFrames(1);
@@ -153,15 +164,23 @@ bool GameSession::execute(const Command& c, std::string& error) {
             stepFrames(1);
             break;
         }
-        case K::Back: back(); break;
+        case K::Back:
+            back();
+            break;
         case K::Key:
             director->queueKey(true, static_cast<int>(c.count));
             director->queueKey(false, static_cast<int>(c.count));
             stepFrames(1);
             break;
-        case K::Reward: grantReward(); break;
-        case K::HostScale: setHostViewScale(c.value); break;
-        case K::HostLacks: removeHostMethod(c.text); break;
+        case K::Reward:
+            grantReward();
+            break;
+        case K::HostScale:
+            setHostViewScale(c.value);
+            break;
+        case K::HostLacks:
+            removeHostMethod(c.text);
+            break;
         case K::Background:
             if (app) app->applicationDidEnterBackground();
             break;

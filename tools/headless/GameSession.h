@@ -18,7 +18,7 @@ class Scene;
 namespace runner {
 
 class GameSession {
-public:
+  public:
     // `traceSink` receives every trace line; may be empty.
     GameSession(const RunOptions& options, std::function<void(const std::string&)> traceSink);
     ~GameSession();
@@ -44,7 +44,7 @@ public:
     bool screenshot(const std::string& path);
     const RunOptions& options() const { return options_; }
 
-private:
+  private:
     engine::Vec2 designToWindow(engine::Vec2 p) const;
     RunOptions options_;
 };

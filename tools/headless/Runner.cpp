@@ -64,7 +64,9 @@ int runWindow(const RunOptions& options) {
         while (engine::platform::pollEvent(e)) {
             using T = engine::platform::Event::Type;
             switch (e.type) {
-                case T::Quit: quit = true; break;
+                case T::Quit:
+                    quit = true;
+                    break;
                 case T::TouchDown:
                     down = true;
                     director->queueTouch(engine::EventDispatcher::TouchPhase::Began, {e.x, e.y});
@@ -76,15 +78,20 @@ int runWindow(const RunOptions& options) {
                     down = false;
                     director->queueTouch(engine::EventDispatcher::TouchPhase::Ended, {e.x, e.y});
                     break;
-                case T::KeyDown: director->queueKey(true, e.keyCode); break;
-                case T::KeyUp: director->queueKey(false, e.keyCode); break;
+                case T::KeyDown:
+                    director->queueKey(true, e.keyCode);
+                    break;
+                case T::KeyUp:
+                    director->queueKey(false, e.keyCode);
+                    break;
                 case T::Background:
                     if (app) app->applicationDidEnterBackground();
                     break;
                 case T::Foreground:
                     if (app) app->applicationWillEnterForeground();
                     break;
-                case T::None: break;
+                case T::None:
+                    break;
             }
         }
         if (quit) break;
@@ -104,6 +111,8 @@ int runWindow(const RunOptions& options) {
 }
 }  // namespace
 
-int runGame(const RunOptions& options) { return options.headless ? runHeadless(options) : runWindow(options); }
+int runGame(const RunOptions& options) {
+    return options.headless ? runHeadless(options) : runWindow(options);
+}
 
 }  // namespace runner

@@ -16,16 +16,16 @@ struct Syntax {
 
 // One row per command word.
 constexpr Syntax kSyntax[] = {
-    {"wait", Command::Kind::Wait, "f"},           // wait SECONDS
-    {"frames", Command::Kind::Frames, "n"},       // frames N
-    {"tap", Command::Kind::Tap, "ff"},            // tap X Y
-    {"down", Command::Kind::Down, "ff"},          // down X Y
-    {"move", Command::Kind::Move, "ff"},          // move X Y
-    {"up", Command::Kind::Up, "ff"},              // up X Y
-    {"drag", Command::Kind::Drag, "ffffn"},       // drag X1 Y1 X2 Y2 STEPS
-    {"back", Command::Kind::Back, ""},            // back key
-    {"key", Command::Kind::Key, "n"},             // key CODE
-    {"reward", Command::Kind::Reward, ""},        // the host grants a rewarded video
+    {"wait", Command::Kind::Wait, "f"},             // wait SECONDS
+    {"frames", Command::Kind::Frames, "n"},         // frames N
+    {"tap", Command::Kind::Tap, "ff"},              // tap X Y
+    {"down", Command::Kind::Down, "ff"},            // down X Y
+    {"move", Command::Kind::Move, "ff"},            // move X Y
+    {"up", Command::Kind::Up, "ff"},                // up X Y
+    {"drag", Command::Kind::Drag, "ffffn"},         // drag X1 Y1 X2 Y2 STEPS
+    {"back", Command::Kind::Back, ""},              // back key
+    {"key", Command::Kind::Key, "n"},               // key CODE
+    {"reward", Command::Kind::Reward, ""},          // the host grants a rewarded video
     {"host-scale", Command::Kind::HostScale, "f"},  // host's view-scale answer
     {"host-lacks", Command::Kind::HostLacks, "w"},  // host-lacks METHOD
     {"background", Command::Kind::Background, ""},
@@ -41,7 +41,8 @@ bool number(const std::string& token, double& out) {
 
 }  // namespace
 
-bool parseScript(const std::string& text, const std::string& fileName, std::vector<Command>& out, std::string& error) {
+bool parseScript(const std::string& text, const std::string& fileName, std::vector<Command>& out,
+                 std::string& error) {
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
@@ -91,8 +92,12 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
                 c.seconds = numbers[0];
                 break;
             case Command::Kind::Frames:
-            case Command::Kind::Key: c.count = static_cast<long>(numbers[0]); break;
-            case Command::Kind::HostScale: c.value = static_cast<float>(numbers[0]); break;
+            case Command::Kind::Key:
+                c.count = static_cast<long>(numbers[0]);
+                break;
+            case Command::Kind::HostScale:
+                c.value = static_cast<float>(numbers[0]);
+                break;
             case Command::Kind::Drag:
                 c.x2 = static_cast<float>(numbers[2]);
                 c.y2 = static_cast<float>(numbers[3]);
@@ -105,7 +110,8 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
                 c.x = static_cast<float>(numbers[0]);
                 c.y = static_cast<float>(numbers[1]);
                 break;
-            default: break;
+            default:
+                break;
         }
         out.push_back(c);
     }

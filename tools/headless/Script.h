@@ -9,8 +9,21 @@ namespace runner {
 
 struct Command {
     enum class Kind {
-        Wait, Frames, Tap, Down, Move, Up, Drag, Back, Key, Reward, HostScale, HostLacks,
-        Background, Foreground, Screenshot
+        Wait,
+        Frames,
+        Tap,
+        Down,
+        Move,
+        Up,
+        Drag,
+        Back,
+        Key,
+        Reward,
+        HostScale,
+        HostLacks,
+        Background,
+        Foreground,
+        Screenshot
     };
     Kind kind = Kind::Frames;
     float x = 0, y = 0, x2 = 0, y2 = 0;
