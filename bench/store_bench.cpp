@@ -53,4 +53,3 @@ BENCHMARK(BM_GetBoolForKeyMiss);
 
 }  // namespace
 
-BENCHMARK_MAIN();
