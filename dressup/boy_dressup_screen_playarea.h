@@ -1,0 +1,12 @@
+// The boy's dress-up: a stand-in of the screen's own class until the play area is built (its
+// background and the back key to the activity map; see menus/PlayAreaPlaceholder.h).
+#pragma once
+
+#include "menus/PlayAreaPlaceholder.h"
+
+class boy_dressup_screen_playarea : public PlayAreaPlaceholder,
+                                    public ScreenFactory<boy_dressup_screen_playarea> {
+  public:
+    using ScreenFactory<boy_dressup_screen_playarea>::create;
+    boy_dressup_screen_playarea() : PlayAreaPlaceholder(play_area_placeholder::kBoyDressup) {}
+};

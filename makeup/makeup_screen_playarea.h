@@ -1,0 +1,11 @@
+// The makeup studio: a stand-in of the screen's own class until the play area is built (its
+// background and the back key to the activity map; see menus/PlayAreaPlaceholder.h).
+#pragma once
+
+#include "menus/PlayAreaPlaceholder.h"
+
+class makeup_screen_playarea : public PlayAreaPlaceholder, public ScreenFactory<makeup_screen_playarea> {
+  public:
+    using ScreenFactory<makeup_screen_playarea>::create;
+    makeup_screen_playarea() : PlayAreaPlaceholder(play_area_placeholder::kMakeupStudio) {}
+};
