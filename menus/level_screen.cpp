@@ -169,7 +169,7 @@ bool level_screen::onTouchBegan(engine::Touch* touch, engine::Event*) {
             continue;
         }
         if (get_rateus_item == kGateClosed) {
-            addChild(Rate_Us_Popup_screen::create(), kPopupZ);
+            if (Rate_Us_Popup_screen* popup = Rate_Us_Popup_screen::create()) addChild(popup, kPopupZ);
             return true;  // the rate gate ends this touch: no photo-shoot or tile test
         }
         if (get_rateus_item == kGateOpen) openPuzzleHouse();

@@ -28,6 +28,8 @@ struct MenuTest : ::testing::Test {
         // session behind, which would hold back callbacks scheduled before this session's frame 1.
         engine::Director::getInstance()->getScheduler()->setCurrentFrame(0);
         engine::Director::getInstance()->getActionManager()->setCurrentFrame(0);
+        // The view first, so that screens built before the first scene runs find their images.
+        session().startWithScene(nullptr);
     }
     ~MenuTest() override { resetSharedStateForTests(); }
 
