@@ -62,37 +62,37 @@ struct UnlockCategory {
 };
 
 constexpr UnlockCategory kHouses[] = {
-    {&getfree_Legspa_level_var, nullptr, StoreKey::LegSpaHouse, nullptr},
-    {&getfree_boy_level_var, nullptr, StoreKey::BoyHouse, nullptr},
+    {&getfree_Legspa_level_var, nullptr, store_keys::kLegSpaHouse, nullptr},
+    {&getfree_boy_level_var, nullptr, store_keys::kBoyHouse, nullptr},
 };
 
 constexpr UnlockCategory kBoyOutfits[] = {
-    {&getfree_Boy_dress_var, &boy_dress_count, StoreKey::BoyDress, nullptr},
+    {&getfree_Boy_dress_var, &boy_dress_count, store_keys::kBoyDress, nullptr},
 };
 
 constexpr UnlockCategory kGirlWardrobe[] = {
-    {&getfree_dress_var, &dress_count, StoreKey::Dress,
+    {&getfree_dress_var, &dress_count, store_keys::kDress,
      [] {
          engine::log("getfree_dress_var_dress_count%d", dress_count);
          engine::log("getfree_dress_var_FREE%d", getfree_dress_var);
      }},
-    {&getfree_hair_var, &hair_count, StoreKey::Hair, [] { engine::log("getfree_hair_var"); }},
-    {&getfree_earing_var, &earing_count, StoreKey::Earring, [] { engine::log("getfree_earing_var"); }},
-    {&getfree_shoes_var, &shoes_count, StoreKey::Shoes, [] { engine::log("getfree_shoes_var"); }},
-    {&getfree_flower_var, &flower_count, StoreKey::Flower, [] { engine::log("getfree_flower_var"); }},
-    {&getfree_crown_var, &crown_count, StoreKey::Crown, [] { engine::log("getfree_crown_var"); }},
+    {&getfree_hair_var, &hair_count, store_keys::kHair, [] { engine::log("getfree_hair_var"); }},
+    {&getfree_earing_var, &earing_count, store_keys::kEarring, [] { engine::log("getfree_earing_var"); }},
+    {&getfree_shoes_var, &shoes_count, store_keys::kShoes, [] { engine::log("getfree_shoes_var"); }},
+    {&getfree_flower_var, &flower_count, store_keys::kFlower, [] { engine::log("getfree_flower_var"); }},
+    {&getfree_crown_var, &crown_count, store_keys::kCrown, [] { engine::log("getfree_crown_var"); }},
 };
 
 constexpr UnlockCategory kMakeup[] = {
-    {&getfree_EYE_LENCE_USE_var, &lence_count, StoreKey::EyeLens, nullptr},
-    {&getfree_EYE_LASH_USE_var, &lash_count, StoreKey::EyeLash, nullptr},
-    {&getfree_EYE_LINER_USE_var, &liner_count, StoreKey::EyeLiner, nullptr},
-    {&getfree_EYE_SHADOW_USE_var, &shadow_count, StoreKey::EyeShadow, nullptr},
-    {&getfree_BLUSH_USE_var, &blush_count, StoreKey::Blush, nullptr},
-    {&getfree_HAIR_USE_var, &makeuphair_count, StoreKey::MakeupHair, nullptr},
-    {&getfree_EARING_USE_var, &makeupearing_count, StoreKey::MakeupEarring, nullptr},
-    {&getfree_LIPS_USE_var, &lips_count, StoreKey::Lips, nullptr},
-    {&getfree_CROWN_USE_var, &makeupcrown_count, StoreKey::MakeupCrown, nullptr},
+    {&getfree_EYE_LENCE_USE_var, &lence_count, store_keys::kEyeLens, nullptr},
+    {&getfree_EYE_LASH_USE_var, &lash_count, store_keys::kEyeLash, nullptr},
+    {&getfree_EYE_LINER_USE_var, &liner_count, store_keys::kEyeLiner, nullptr},
+    {&getfree_EYE_SHADOW_USE_var, &shadow_count, store_keys::kEyeShadow, nullptr},
+    {&getfree_BLUSH_USE_var, &blush_count, store_keys::kBlush, nullptr},
+    {&getfree_HAIR_USE_var, &makeuphair_count, store_keys::kMakeupHair, nullptr},
+    {&getfree_EARING_USE_var, &makeupearing_count, store_keys::kMakeupEarring, nullptr},
+    {&getfree_LIPS_USE_var, &lips_count, store_keys::kLips, nullptr},
+    {&getfree_CROWN_USE_var, &makeupcrown_count, store_keys::kMakeupCrown, nullptr},
 };
 
 void storeUnlock(const UnlockCategory& category) {

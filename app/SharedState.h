@@ -49,29 +49,29 @@ extern int getfree_LIPS_USE_var, lips_count;
 extern int getfree_CROWN_USE_var, makeupcrown_count;
 
 // Keys of the persistent store. Item keys are printf patterns taking the item number (itemKey).
-namespace StoreKey {
-inline constexpr const char* FirstRun = "temp";                // integer, 1 after the first launch
-inline constexpr const char* Language = "set_language";        // integer 1 to 11
-inline constexpr const char* RateMarker = "chack_lock_level";  // integer, 2 after "rate"
-inline constexpr const char* BoyHouse = "boylevel";            // boolean unlock
-inline constexpr const char* LegSpaHouse = "leglevel";         // boolean unlock
-inline constexpr const char* BoyDress = "boydress[%d]";        // boolean per item
-inline constexpr const char* Dress = "dress[%d]";
-inline constexpr const char* Hair = "hair[%d]";
-inline constexpr const char* Earring = "earning[%d]";
-inline constexpr const char* Shoes = "shoes[%d]";
-inline constexpr const char* Flower = "flower[%d]";
-inline constexpr const char* Crown = "crown[%d]";
-inline constexpr const char* EyeLens = "lence[%d]";
-inline constexpr const char* EyeLash = "lash[%d]";
-inline constexpr const char* EyeLiner = "liner[%d]";
-inline constexpr const char* EyeShadow = "shadow[%d]";
-inline constexpr const char* Blush = "blush[%d]";
-inline constexpr const char* MakeupHair = "makeuphair[%d]";
-inline constexpr const char* MakeupEarring = "makeupearing[%d]";
-inline constexpr const char* Lips = "lips[%d]";
-inline constexpr const char* MakeupCrown = "makeupcrown[%d]";
-}  // namespace StoreKey
+namespace store_keys {
+inline constexpr const char* kFirstRun = "temp";                // integer, 1 after the first launch
+inline constexpr const char* kLanguage = "set_language";        // integer 1 to 11
+inline constexpr const char* kRateMarker = "chack_lock_level";  // integer, 2 after "rate"
+inline constexpr const char* kBoyHouse = "boylevel";            // boolean unlock
+inline constexpr const char* kLegSpaHouse = "leglevel";         // boolean unlock
+inline constexpr const char* kBoyDress = "boydress[%d]";        // boolean per item
+inline constexpr const char* kDress = "dress[%d]";
+inline constexpr const char* kHair = "hair[%d]";
+inline constexpr const char* kEarring = "earning[%d]";
+inline constexpr const char* kShoes = "shoes[%d]";
+inline constexpr const char* kFlower = "flower[%d]";
+inline constexpr const char* kCrown = "crown[%d]";
+inline constexpr const char* kEyeLens = "lence[%d]";
+inline constexpr const char* kEyeLash = "lash[%d]";
+inline constexpr const char* kEyeLiner = "liner[%d]";
+inline constexpr const char* kEyeShadow = "shadow[%d]";
+inline constexpr const char* kBlush = "blush[%d]";
+inline constexpr const char* kMakeupHair = "makeuphair[%d]";
+inline constexpr const char* kMakeupEarring = "makeupearing[%d]";
+inline constexpr const char* kLips = "lips[%d]";
+inline constexpr const char* kMakeupCrown = "makeupcrown[%d]";
+}  // namespace store_keys
 
 // An item key: `pattern` (one of the "[%d]" keys above) with the item number in plain decimal.
 std::string itemKey(const char* pattern, int itemNumber);

@@ -20,7 +20,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 
-namespace desktop {
 namespace {
 
 using engine::Color4B;
@@ -92,7 +91,8 @@ struct HostState {
     float videoRemaining = 0;                      // > 0 while the stand-in video plays
     std::optional<Notice> notice;
     bool quit = false;
-    // Text textures by (text, pixel height); a failed one is kept as null so it is not retried.
+    // Text textures by (text, pixel height) while something is shown; a failed one is kept as null so
+    // it is not retried.
     std::map<std::pair<std::string, int>, TexturePtr> texts;
     Renderer* textRenderer = nullptr;
 };
@@ -278,11 +278,6 @@ void installDesktopHost(const runner::RunOptions& options) {
     host.quit = false;
     host.texts.clear();
     host.textRenderer = nullptr;
-    // A module loaded by a real Java host keeps its JNI backend.
-    if (!dynamic_cast<engine::java::HostBackend*>(&engine::java::backend())) {
-        host.backend = nullptr;
-        return;
-    }
     auto backend = std::make_unique<engine::java::HostBackend>();
     registerHostMethods(*backend);
     host.backend = backend.get();
@@ -328,6 +323,9 @@ void updateHost(float dt) {
             }
         }
     }
+    // Text textures live only while something is shown, so none outlives its renderer.
+    if (host.videoRemaining <= 0 && !host.notice) {
+        host.texts.clear();
+        host.textRenderer = nullptr;
+    }
 }
-
-}  // namespace desktop

@@ -1,29 +1,24 @@
-// Desktop host activity: the in-process stand-in for the app's Java side. It answers every static
-// method the game calls on its host activity through the Java bridge's host backend. Window runs
-// show short visible stand-ins (a rewarded video, notices, the exit dialog); headless runs show
-// nothing and grant rewards only when the script says so.
+// The desktop host activity: an in-process stand-in for the app's Java side. It answers every
+// static method the module calls (ads, rewarded video, sharing, rating, links, exit dialog, view
+// scale) through the engine's in-process Java bridge and shows what was asked for in the window.
+// Headless runs show nothing and grant rewards only when the script says so.
 #pragma once
 
 #include <string>
 
 #include "tools/headless/RunOptions.h"
 
-namespace desktop {
-
-// Installs the host as the Java bridge's backend for this run (window or headless, per options).
-// When a real Java side is already installed (the module was loaded by a Java host), it stays and
-// only the options are kept.
+// Fills a fresh in-process Java backend with the host's methods and installs it; window runs also
+// get the host's overlay (stand-in video, notices) drawn after the scene.
 void installDesktopHost(const runner::RunOptions& options);
-// The script's `reward` line: the host reports a granted rewarded video (the reward callback).
+// The host grants a rewarded video now (calls the module's reward callback); the script's `reward`.
 void grantReward();
-// The script's `host-scale F` line: the answer of later view-scale queries.
+// The host's answer to the view-scale query from now on; the script's `host-scale F`.
 void setHostViewScale(float scale);
-// The script's `host-lacks METHOD` line: the host no longer has that method (any signature).
+// The host no longer has this method (every signature of the name); the script's `host-lacks NAME`.
 void removeHostMethod(const std::string& name);
-// True once the player confirmed the exit dialog; the runner ends the run.
+// True once the player confirmed the exit dialog.
 bool quitRequested();
-// Advances the stand-in video and notices by dt seconds; called by the runner once per frame on the
-// engine thread (a finished video grants its reward from here).
+// Advances the stand-in video and the notices by dt seconds (once per frame, on the engine thread);
+// a video that ends grants its reward from here unless the options refuse rewards.
 void updateHost(float dt);
-
-}  // namespace desktop

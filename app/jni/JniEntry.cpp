@@ -10,6 +10,7 @@
 #include "app/SharedState.h"
 #include "app/jni/Natives.h"
 #include "engine/core/Application.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/java/jni/JniBackend.h"
 #include "tools/headless/RunOptions.h"
@@ -42,6 +43,7 @@ jint nativeRunHeadless(JNIEnv* env, jclass, jstring script, jstring trace, jstri
     options.tracePath = toString(env, trace);
     options.storeDir = toString(env, storeDir);
     options.assetDir = toString(env, assetDir);
+    options.keepInstalledJavaBridge = true;  // the Java host answers the game's calls
     return runner::runGame(options);
 }
 
@@ -88,6 +90,9 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     if (activity) backend->cacheClass(env, appActivityClassName(), activity);
     engine::java::setBackend(std::move(backend));
 
+    // Created on the loading thread, the director counts it as the engine thread until the first
+    // scene runs; a reward reported from any other thread before then waits for the first frame.
+    engine::Director::getInstance();
     engine::native_app_init(env);
 
     if (!activity) {

@@ -18,7 +18,7 @@ namespace engine {
 class Node;
 
 class Action : public Ref {
-public:
+  public:
     // Binds to the node and captures the start state.
     virtual void startWithTarget(Node* target) { target_ = target; }
     virtual void stop() { target_ = nullptr; }
@@ -32,150 +32,151 @@ public:
     // A fresh copy, not started (sequences and repeats reuse actions through clones).
     virtual Action* clone() const = 0;
 
-protected:
+  protected:
     Node* target_ = nullptr;
 };
 
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const override { return duration_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override { return elapsed_ >= duration_ && started_; }
-    float getElapsed() const { return elapsed_; }
+    bool isDone() const override;
+    double getElapsed() const { return elapsed_; }
 
-protected:
+  protected:
     explicit FiniteTimeAction(float duration) : duration_(duration < 0 ? 0 : duration) {}
     float duration_;
-    float elapsed_ = 0;
+    double elapsed_ = 0;
     bool started_ = false;
 };
 
 class MoveBy : public FiniteTimeAction {
-public:
+  public:
     static MoveBy* create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(duration_, delta_); }
 
-protected:
+  protected:
     MoveBy(float d, const Vec2& delta) : FiniteTimeAction(d), delta_(delta) {}
     Vec2 delta_, start_, previous_;
 };
 
 class MoveTo : public MoveBy {
-public:
+  public:
     static MoveTo* create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     Action* clone() const override { return create(duration_, end_); }
 
-protected:
+  protected:
     MoveTo(float d, const Vec2& end) : MoveBy(d, {}), end_(end) {}
     Vec2 end_;
 };
 
 // Offset at fraction t: x = dx t, y = dy t + 4 h f (1 - f), f = fractional part of t * jumps.
 class JumpBy : public FiniteTimeAction {
-public:
+  public:
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(duration_, delta_, height_, jumps_); }
 
-protected:
-    JumpBy(float d, const Vec2& delta, float h, int j) : FiniteTimeAction(d), delta_(delta), height_(h), jumps_(j) {}
+  protected:
+    JumpBy(float d, const Vec2& delta, float h, int j)
+        : FiniteTimeAction(d), delta_(delta), height_(h), jumps_(j) {}
     Vec2 delta_, start_, previous_;
     float height_;
     int jumps_;
 };
 
 class ScaleTo : public FiniteTimeAction {
-public:
+  public:
     static ScaleTo* create(float duration, float scale) { return create(duration, scale, scale); }
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(duration_, endX_, endY_); }
 
-protected:
+  protected:
     ScaleTo(float d, float x, float y) : FiniteTimeAction(d), endX_(x), endY_(y) {}
     float endX_, endY_, startX_ = 1, startY_ = 1;
 };
 
 class ScaleBy : public ScaleTo {
-public:
+  public:
     static ScaleBy* create(float duration, float scale) { return create(duration, scale, scale); }
     static ScaleBy* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     Action* clone() const override { return create(duration_, factorX_, factorY_); }
 
-protected:
+  protected:
     ScaleBy(float d, float x, float y) : ScaleTo(d, x, y), factorX_(x), factorY_(y) {}
     float factorX_, factorY_;
 };
 
 // From the current angle taken modulo 360, turning the shorter way (difference in -180..180).
 class RotateTo : public FiniteTimeAction {
-public:
+  public:
     static RotateTo* create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(duration_, end_); }
 
-protected:
+  protected:
     RotateTo(float d, float deg) : FiniteTimeAction(d), end_(deg) {}
     float end_, start_ = 0, diff_ = 0;
 };
 
 class RotateBy : public FiniteTimeAction {
-public:
+  public:
     static RotateBy* create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(duration_, delta_); }
 
-protected:
+  protected:
     RotateBy(float d, float deg) : FiniteTimeAction(d), delta_(deg) {}
     float delta_, start_ = 0;
 };
 
 class DelayTime : public FiniteTimeAction {
-public:
+  public:
     static DelayTime* create(float duration);
     Action* clone() const override { return create(duration_); }
 
-protected:
+  protected:
     explicit DelayTime(float d) : FiniteTimeAction(d) {}
 };
 
 class Show : public FiniteTimeAction {
-public:
+  public:
     static Show* create();
     void update(float t) override;
     Action* clone() const override { return create(); }
 
-protected:
+  protected:
     Show() : FiniteTimeAction(0) {}
 };
 
 class Hide : public FiniteTimeAction {
-public:
+  public:
     static Hide* create();
     void update(float t) override;
     Action* clone() const override { return create(); }
 
-protected:
+  protected:
     Hide() : FiniteTimeAction(0) {}
 };
 
 // Runs a function once when reached (used inside sequences).
 class CallFunc : public FiniteTimeAction {
-public:
+  public:
     static CallFunc* create(std::function<void()> fn);
     void update(float t) override;
     Action* clone() const override { return create(fn_); }
 
-protected:
+  protected:
     explicit CallFunc(std::function<void()> fn) : FiniteTimeAction(0), fn_(std::move(fn)) {}
     std::function<void()> fn_;
     bool called_ = false;
@@ -183,13 +184,13 @@ protected:
 
 // Wraps an action and reshapes its time fraction.
 class ActionEase : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
     ~ActionEase() override;
 
-protected:
+  protected:
     explicit ActionEase(FiniteTimeAction* inner);
     virtual float ease(float t) const = 0;
     FiniteTimeAction* inner_;
@@ -197,32 +198,32 @@ protected:
 
 // (s + 1) t^3 - s t^2, s = 1.70158.
 class EaseBackIn : public ActionEase {
-public:
+  public:
     static EaseBackIn* create(FiniteTimeAction* inner);
     Action* clone() const override;
 
-protected:
+  protected:
     using ActionEase::ActionEase;
     float ease(float t) const override;
 };
 
 class EaseBackOut : public ActionEase {
-public:
+  public:
     static EaseBackOut* create(FiniteTimeAction* inner);
     Action* clone() const override;
 
-protected:
+  protected:
     using ActionEase::ActionEase;
     float ease(float t) const override;
 };
 
 // In-out back curve with s = 1.70158 x 1.525.
 class EaseBackInOut : public ActionEase {
-public:
+  public:
     static EaseBackInOut* create(FiniteTimeAction* inner);
     Action* clone() const override;
 
-protected:
+  protected:
     using ActionEase::ActionEase;
     float ease(float t) const override;
 };
@@ -230,7 +231,7 @@ protected:
 // Runs its actions one after another; time is split by their durations. Zero-length actions at
 // the head run in the first step.
 class Sequence : public FiniteTimeAction {
-public:
+  public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     ~Sequence() override;
@@ -239,7 +240,7 @@ public:
     void update(float t) override;
     Action* clone() const override;
 
-protected:
+  protected:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
     std::vector<FiniteTimeAction*> actions_;
     std::vector<float> ends_;  // cumulative end time of each action
@@ -249,7 +250,7 @@ protected:
 
 // Repeats a finite action for ever, carrying left-over time into the next round.
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(FiniteTimeAction* inner);
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
@@ -258,14 +259,14 @@ public:
     bool isDone() const override { return false; }
     Action* clone() const override;
 
-protected:
+  protected:
     explicit RepeatForever(FiniteTimeAction* inner);
     FiniteTimeAction* inner_;
 };
 
 // Frame images by asset name with one delay per frame.
 class Animation : public Ref {
-public:
+  public:
     static Animation* create();
     void addSpriteFrameWithFile(const std::string& imageName);
     void setDelayPerUnit(float delay) { delay_ = delay; }
@@ -273,7 +274,7 @@ public:
     const std::vector<render::TexturePtr>& frames() const { return frames_; }
     const std::vector<std::string>& frameNames() const { return names_; }
 
-private:
+  private:
     Animation() = default;
     std::vector<render::TexturePtr> frames_;
     std::vector<std::string> names_;
@@ -282,14 +283,14 @@ private:
 
 // Shows the frames of an animation on a sprite, ending on its last frame.
 class Animate : public FiniteTimeAction {
-public:
+  public:
     static Animate* create(Animation* animation);
     ~Animate() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(animation_); }
 
-protected:
+  protected:
     explicit Animate(Animation* animation);
     Animation* animation_;
     int shown_ = -1;
@@ -297,7 +298,7 @@ protected:
 
 // All running actions by target; the director advances it once per frame before callbacks.
 class ActionManager {
-public:
+  public:
     void addAction(Action* action, Node* target);
     void removeAllActionsFromTarget(Node* target);
     void removeAction(Action* action);
@@ -305,7 +306,7 @@ public:
     void update(float dt, uint64_t frame);
     void setCurrentFrame(uint64_t frame) { frame_ = frame; }
 
-private:
+  private:
     struct Entry {
         Action* action;
         Node* target;

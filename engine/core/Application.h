@@ -8,7 +8,7 @@
 namespace engine {
 
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     static Application* getInstance();

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Action.h"
@@ -27,7 +27,7 @@ enum class ResolutionPolicy { ExactFit, NoBorder, ShowAll };
 
 // The view: the output surface (window or headless) and the design resolution.
 class GLView {
-public:
+  public:
     // Creates the view through the backend chosen for this run (window, or headless surface).
     static GLView* create(const std::string& title);
     static void setGLContextAttrs(const render::GLContextAttrs& attrs);
@@ -45,14 +45,14 @@ public:
     // Design units (y up) to output pixels (y down).
     AffineTransform designToOutput() const;
 
-private:
+  private:
     std::unique_ptr<render::Renderer> renderer_;
     Size design_{768, 1024};
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
 };
 
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     void setOpenGLView(GLView* view);  // takes ownership
@@ -103,7 +103,7 @@ public:
     // Ends the running scene and clears all engine state (tests, shutdown).
     void reset();
 
-private:
+  private:
     Director();
     void setNextScene();
     void finishTransition();
@@ -113,6 +113,7 @@ private:
     Scene* next_ = nullptr;
     TransitionScene* transition_ = nullptr;
     Scene* outgoing_ = nullptr;  // kept for drawing during a transition
+    uint64_t transitionStartFrame_ = 0;
     EventDispatcher dispatcher_;
     Scheduler scheduler_;
     ActionManager actions_;

@@ -17,7 +17,7 @@ class Node;
 
 // Locations are design units; "in view" is y down from the top, the plain location y up (scene).
 class Touch {
-public:
+  public:
     int getId() const { return id_; }
     Vec2 getLocationInView() const { return location_; }
     Vec2 getPreviousLocationInView() const { return previous_; }
@@ -28,30 +28,30 @@ public:
 
     void setTouchInfo(int id, const Vec2& locationInView, bool isStart);
 
-private:
+  private:
     int id_ = 0;
     Vec2 location_, previous_, start_;
 };
 
 class Event {
-public:
+  public:
     enum class Type { Touch, Keyboard };
     explicit Event(Type type) : type_(type) {}
     Type getType() const { return type_; }
 
-private:
+  private:
     Type type_;
 };
 
 class EventListener : public Ref {
-public:
+  public:
     enum class Kind { TouchOneByOne, Keyboard };
     Kind kind() const { return kind_; }
     Node* node() const { return node_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
-protected:
+  protected:
     explicit EventListener(Kind kind) : kind_(kind) {}
     friend class EventDispatcher;
     Kind kind_;
@@ -61,7 +61,7 @@ protected:
 };
 
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static EventListenerTouchOneByOne* create();
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
@@ -72,7 +72,7 @@ public:
 
     bool init() { return true; }
 
-private:
+  private:
     EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
     template <class T, class... A>
     friend T* createAutoreleased(A&&...);
@@ -82,21 +82,21 @@ private:
 };
 
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     static EventListenerKeyboard* create();
     std::function<void(int keyCode, Event*)> onKeyPressed;
     std::function<void(int keyCode, Event*)> onKeyReleased;
 
     bool init() { return true; }
 
-private:
+  private:
     EventListenerKeyboard() : EventListener(Kind::Keyboard) {}
     template <class T, class... A>
     friend T* createAutoreleased(A&&...);
 };
 
 class EventDispatcher {
-public:
+  public:
     // Retains the listener; it is removed with its node.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener);
@@ -115,7 +115,7 @@ public:
     void resetTouches();
     size_t listenerCount() const { return listeners_.size(); }
 
-private:
+  private:
     std::vector<EventListener*> orderedListeners(EventListener::Kind kind) const;
     std::vector<EventListener*> listeners_;
     Touch touch_;

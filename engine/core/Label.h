@@ -9,14 +9,16 @@
 namespace engine {
 
 class Label : public Sprite {
-public:
+  public:
     static Label* createWithTTF(const std::string& text, const std::string& fontName, float fontSize);
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     void setTextColor(const Color4B& color);
 
-protected:
+  public:
     Label() = default;
+
+  protected:
     void rebuild();
     std::string text_, font_;
     float fontSize_ = 12;

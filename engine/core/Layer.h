@@ -14,7 +14,7 @@ class EventListenerKeyboard;
 constexpr int kKeyBack = 6;
 
 class Layer : public Node {
-public:
+  public:
     static Layer* create() { return createAutoreleased<Layer>(); }
     bool init() override;
     ~Layer() override;
@@ -25,36 +25,41 @@ public:
     bool isKeypadEnabled() const { return keypadListener_ != nullptr; }
     virtual void onKeyReleased(int keyCode, Event* event);
 
-protected:
+  public:
     Layer() = default;
 
-private:
+  protected:
+  private:
     EventListenerKeyboard* keypadListener_ = nullptr;
 };
 
 // A layer filled with one colour (transparent when alpha is 0) and a size of its own.
 class LayerColor : public Layer {
-public:
+  public:
     static LayerColor* create(const Color4B& color, float width, float height);
     static LayerColor* create(const Color4B& color);
     bool initWithColor(const Color4B& color, float width, float height);
     void draw(const DrawContext& context, const AffineTransform& nodeToWorld) override;
 
-protected:
+  public:
     LayerColor() = default;
+
+  protected:
     Color4B fill_;
 };
 
 // The root of what the director shows.
 class Scene : public Node {
-public:
+  public:
     static Scene* create() { return createAutoreleased<Scene>(); }
     bool init() override;
     // Class name of the scene's first child (the screen layer), for the trace.
     virtual std::string screenClassName() const;
 
-protected:
+  public:
     Scene() = default;
+
+  protected:
 };
 
 // Demangled dynamic class name of an object.

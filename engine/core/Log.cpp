@@ -12,11 +12,16 @@ bool g_toStderr = false;
 
 char priorityLetter(LogPriority p) {
     switch (p) {
-        case LogPriority::Verbose: return 'V';
-        case LogPriority::Debug: return 'D';
-        case LogPriority::Info: return 'I';
-        case LogPriority::Warn: return 'W';
-        case LogPriority::Error: return 'E';
+        case LogPriority::Verbose:
+            return 'V';
+        case LogPriority::Debug:
+            return 'D';
+        case LogPriority::Info:
+            return 'I';
+        case LogPriority::Warn:
+            return 'W';
+        case LogPriority::Error:
+            return 'E';
     }
     return 'D';
 }
@@ -29,7 +34,9 @@ void emit(LogPriority priority, const char* tag, const char* format, va_list arg
 }
 }  // namespace
 
-void setLogToStderr(bool on) { g_toStderr = on; }
+void setLogToStderr(bool on) {
+    g_toStderr = on;
+}
 
 void log(const char* format, ...) {
     va_list args;

@@ -16,7 +16,7 @@ class EventListenerTouchOneByOne;
 class Touch;
 
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
     void setCallback(Callback callback) { callback_ = std::move(callback); }
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -26,7 +26,7 @@ public:
     bool isSelected() const { return selected_; }
     virtual void activate();
 
-protected:
+  protected:
     MenuItem() { setAnchorPoint({0.5f, 0.5f}); }
     Callback callback_;
     bool enabled_ = true;
@@ -35,7 +35,7 @@ protected:
 
 // Shows its normal sprite, or its selected sprite while pressed. Sprites are children of the item.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static MenuItemSprite* create(Sprite* normal, Sprite* selected, Callback callback);
     void setNormalImage(Sprite* sprite);
     void setSelectedImage(Sprite* sprite);
@@ -44,24 +44,28 @@ public:
     void selected() override;
     void unselected() override;
 
-protected:
+  public:
     MenuItemSprite() = default;
+
+  protected:
     void updateShown();
     Sprite* normal_ = nullptr;
     Sprite* selectedImage_ = nullptr;
 };
 
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
                                  Callback callback);
 
-protected:
+  public:
     MenuItemImage() = default;
+
+  protected:
 };
 
 class Menu : public Layer {
-public:
+  public:
     static Menu* create(std::initializer_list<MenuItem*> items);
     static Menu* create(MenuItem* item) { return create({item}); }
     static Menu* create() { return create(std::initializer_list<MenuItem*>{}); }
@@ -74,8 +78,10 @@ public:
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);
 
-protected:
+  public:
     Menu() = default;
+
+  protected:
     MenuItem* itemForTouch(Touch* touch) const;
     bool enabled_ = true;
     MenuItem* selectedItem_ = nullptr;

@@ -25,7 +25,7 @@ struct DrawContext {
 };
 
 class Node : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static Node* create() { return createAutoreleased<Node>(); }
@@ -119,7 +119,8 @@ public:
     bool isRunning() const { return running_; }
 
     // Drawing: visits children in drawing order; draw() renders this node alone.
-    virtual void visit(const DrawContext& context, const AffineTransform& parentToWorld, bool parentVisible = true);
+    virtual void visit(const DrawContext& context, const AffineTransform& parentToWorld,
+                       bool parentVisible = true);
     virtual void draw(const DrawContext& context, const AffineTransform& nodeToWorld);
 
     // Position in the drawing order of the last visit (touch priority); larger is drawn later.
@@ -127,8 +128,10 @@ public:
     void setDrawOrder(int order) { drawOrder_ = order; }
     unsigned orderOfArrival() const { return orderOfArrival_; }
 
-protected:
+  public:
     Node() = default;
+
+  protected:
     friend class Director;
 
     Vec2 position_;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref() = default;
@@ -18,21 +18,22 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return refCount_; }
 
-protected:
+  public:
     Ref() = default;
 
-private:
+  protected:
+  private:
     unsigned refCount_ = 1;
 };
 
 // Releases, once, every object handed to it since the last drain.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& getInstance();
     void add(Ref* object) { objects_.push_back(object); }
     void drain();
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 

@@ -12,7 +12,7 @@ namespace engine {
 enum class ImageFormat { PNG, JPEG };
 
 class RenderTexture : public Node {
-public:
+  public:
     static RenderTexture* create(int width, int height);
     void begin();
     void beginWithClear(float r, float g, float b, float a);
@@ -25,8 +25,10 @@ public:
 
     void visit(const DrawContext& context, const AffineTransform& parentToWorld, bool parentVisible) override;
 
-protected:
+  public:
     RenderTexture() = default;
+
+  protected:
     bool initWithSize(int width, int height);
     render::TexturePtr texture_;
     Sprite* sprite_ = nullptr;

@@ -12,7 +12,7 @@ namespace engine {
 class Node;
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
     // repeatOnce: fire once after `delay`, else every `interval` (0 = every frame) after `delay`.
     void schedule(Node* target, const std::string& key, Callback callback, float interval, float delay,
@@ -23,7 +23,7 @@ public:
     void update(float dt, uint64_t frame);
     void setCurrentFrame(uint64_t frame) { frame_ = frame; }
 
-private:
+  private:
     struct Timer {
         Node* target;
         std::string key;

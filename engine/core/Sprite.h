@@ -12,7 +12,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create(const std::string& imageName);
     static Sprite* tryCreate(const std::string& imageName);
     static Sprite* createWithTexture(render::TexturePtr texture);
@@ -40,8 +40,10 @@ public:
 
     bool init() override;
 
-protected:
+  public:
     Sprite() = default;
+
+  protected:
     render::TexturePtr texture_;
     Rect textureRect_;
     bool flippedX_ = false, flippedY_ = false;
@@ -49,12 +51,12 @@ protected:
 
 // Shared textures by asset name; a name that failed once is not retried in the same run.
 class TextureCache {
-public:
+  public:
     static TextureCache& getInstance();
     render::TexturePtr addImage(const std::string& imageName);
     void removeAll();
 
-private:
+  private:
     struct Entry {
         render::TexturePtr texture;
     };

@@ -9,10 +9,18 @@ Sink g_sink;
 uint64_t g_frame = 0;
 }  // namespace
 
-void setSink(Sink sink) { g_sink = std::move(sink); }
-bool enabled() { return static_cast<bool>(g_sink); }
-void setFrame(uint64_t f) { g_frame = f; }
-uint64_t frame() { return g_frame; }
+void setSink(Sink sink) {
+    g_sink = std::move(sink);
+}
+bool enabled() {
+    return static_cast<bool>(g_sink);
+}
+void setFrame(uint64_t f) {
+    g_frame = f;
+}
+uint64_t frame() {
+    return g_frame;
+}
 
 void event(std::string_view kind, std::string_view details) {
     if (!g_sink) return;

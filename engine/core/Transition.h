@@ -10,7 +10,7 @@
 namespace engine {
 
 class TransitionScene : public Scene {
-public:
+  public:
     ~TransitionScene() override;
     Scene* getInScene() const { return inScene_; }
     float getDuration() const { return duration_; }
@@ -22,7 +22,7 @@ public:
     // Draws the wipe: the incoming scene with the covering part of the outgoing one.
     virtual void drawTransition(const DrawContext& context, Scene* outgoing) = 0;
 
-protected:
+  protected:
     bool initWithScene(float duration, Scene* scene);
     Scene* inScene_ = nullptr;
     float duration_ = 0;
@@ -31,13 +31,15 @@ protected:
 
 // Clockwise radial wipe: the outgoing scene is swept away clockwise from twelve o'clock.
 class TransitionRadialCW : public TransitionScene {
-public:
+  public:
     static TransitionRadialCW* create(float duration, Scene* scene);
     const char* kindName() const override { return "radial"; }
     void drawTransition(const DrawContext& context, Scene* outgoing) override;
 
-protected:
+  public:
     TransitionRadialCW() = default;
+
+  protected:
     render::TexturePtr snapshot_;
 };
 

@@ -39,8 +39,7 @@ class RewardCallbackTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         engine::UserStore::getInstance().open(dir.string(), std::make_unique<CommitLog>(commits));
-        // One frame makes this thread the engine thread.
-        engine::Director::getInstance()->mainLoopStep(0, false);
+        // The test thread created the director, so it is the engine thread.
         ASSERT_TRUE(engine::Director::getInstance()->isMainThread());
         trace.clear();
     }

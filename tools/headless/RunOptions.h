@@ -17,11 +17,13 @@ struct RunOptions {
     std::string storeDir;    // empty: the per-user writable folder
     std::string assetDir;    // empty: the generated placeholder assets of the build
     std::optional<uint64_t> seed;
-    std::string language;    // empty: from the environment
+    std::string language;  // empty: from the environment
     bool logToStderr = false;
     float hostViewScale = 0.9f;  // the desktop host's answer to the view-scale query
     RewardAnswer rewards = RewardAnswer::Grant;
     int windowWidth = 576, windowHeight = 768;
+    // Keep the Java bridge backend already installed (a real JVM host) instead of the desktop host.
+    bool keepInstalledJavaBridge = false;
 };
 
 // Parses argv; on a bad option writes the problem to `error` and returns false.

@@ -10,6 +10,7 @@
 #include "app/SharedStateForTests.h"
 #include "engine/core/Director.h"
 #include "engine/java/JavaBridge.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/UserStore.h"
 #include "tests/app/TraceLines.h"
 
@@ -19,10 +20,7 @@ const std::string kRewardLine = "log get_free_item_video callRewardedVideo";
 
 class HostActivityTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        resetSharedStateForTests();
-        engine::Director::getInstance()->mainLoopStep(0, false);  // this thread runs the engine
-    }
+    void SetUp() override { resetSharedStateForTests(); }
     void TearDown() override {
         engine::Director::getInstance()->setOverlayDrawer(nullptr);
         engine::java::setBackend(nullptr);
@@ -39,7 +37,7 @@ class HostActivityTest : public ::testing::Test {
 };
 
 TEST_F(HostActivityTest, AnswersEveryCallOfTheGame) {
-    desktop::installDesktopHost(options(true));
+    installDesktopHost(options(true));
     for (void (*call)() :
          {AdmobHelper::getScale_View, AdmobHelper::hint_rewarded, AdmobHelper::showVideo,
           AdmobHelper::showAdFullScreen, AdmobHelper::AppLovin_FullAd, AdmobHelper::moreGames,
@@ -50,77 +48,113 @@ TEST_F(HostActivityTest, AnswersEveryCallOfTheGame) {
     }
     EXPECT_TRUE(trace.of("java-missing").empty());
     EXPECT_EQ(trace.of("java").size(), 16u);
-    EXPECT_FALSE(desktop::quitRequested()) << "headless runs show no exit dialog";
+    EXPECT_FALSE(quitRequested()) << "headless runs show no exit dialog";
 }
 
 TEST_F(HostActivityTest, ViewScaleFollowsTheOptionsAndTheScript) {
     runner::RunOptions run = options(true);
     run.hostViewScale = 0.85f;
-    desktop::installDesktopHost(run);
+    installDesktopHost(run);
     AdmobHelper::getScale_View();
     EXPECT_EQ(scale_view, 0.85f);
-    desktop::setHostViewScale(0.5f);
+    setHostViewScale(0.5f);
     AdmobHelper::getScale_View();
     EXPECT_EQ(scale_view, 0.5f);
 
-    desktop::removeHostMethod("getScaleLevel");
+    removeHostMethod("getScaleLevel");
     AdmobHelper::getScale_View();
     EXPECT_EQ(scale_view, 0.5f);
     EXPECT_EQ(trace.count("java-missing getScaleLevel ()F"), 1u);
 }
 
 TEST_F(HostActivityTest, HeadlessRewardsComeOnlyFromTheScript) {
-    desktop::installDesktopHost(options(true));
+    installDesktopHost(options(true));
     getfree_LIPS_USE_var = 1;
     lips_count = 6;
     AdmobHelper::hint_rewarded();
-    for (int frame = 0; frame < 300; ++frame) desktop::updateHost(1.0f / 60);
+    for (int frame = 0; frame < 300; ++frame) updateHost(1.0f / 60);
     EXPECT_EQ(trace.count(kRewardLine), 0u);
 
-    desktop::grantReward();
+    grantReward();
     EXPECT_EQ(trace.count(kRewardLine), 1u);
     EXPECT_TRUE(engine::UserStore::getInstance().getBoolForKey("lips[6]"));
 }
 
 TEST_F(HostActivityTest, WindowRunGrantsTheRewardWhenTheStandInVideoEnds) {
-    desktop::installDesktopHost(options(false));
+    installDesktopHost(options(false));
     AdmobHelper::hint_rewarded();
     AdmobHelper::hint_rewarded();  // a second request while the video plays changes nothing
-    desktop::updateHost(1.0f);
+    updateHost(1.0f);
     EXPECT_EQ(trace.count(kRewardLine), 0u);
-    desktop::updateHost(1.1f);
+    updateHost(1.1f);
     EXPECT_EQ(trace.count(kRewardLine), 1u);
-    desktop::updateHost(5.0f);
+    updateHost(5.0f);
     EXPECT_EQ(trace.count(kRewardLine), 1u);
 }
 
 TEST_F(HostActivityTest, WindowRunRefusingRewardsGrantsNothing) {
     runner::RunOptions run = options(false);
     run.rewards = runner::RewardAnswer::Refuse;
-    desktop::installDesktopHost(run);
+    installDesktopHost(run);
     AdmobHelper::hint_rewarded();
-    desktop::updateHost(3.0f);
+    updateHost(3.0f);
     EXPECT_EQ(trace.count(kRewardLine), 0u);
 }
 
-// A Java host that loaded the module keeps its own backend.
-TEST_F(HostActivityTest, ARealJavaSideIsNotReplaced) {
-    class JavaSide : public engine::java::Backend {
-        bool getStaticMethodInfo(engine::java::MethodInfo&, const std::string&, const std::string&,
-                                 const std::string&) override {
-            return false;
-        }
-        void callStaticVoidMethod(const engine::java::MethodInfo&) override {}
-        float callStaticFloatMethod(const engine::java::MethodInfo&) override { return 0; }
-        void deleteLocalRef(engine::java::MethodInfo&) override {}
-    };
-    auto javaSide = std::make_unique<JavaSide>();
-    engine::java::Backend* installed = javaSide.get();
-    engine::java::setBackend(std::move(javaSide));
-    desktop::installDesktopHost(options(true));
-    EXPECT_EQ(&engine::java::backend(), installed);
-    desktop::removeHostMethod("getScaleLevel");  // no host table to change
-    EXPECT_EQ(&engine::java::backend(), installed);
+// The window stand-ins drawn after the scene: a dark full-window shade with a countdown bar during
+// the video, a banner near the top for a notice; both go when their time is over.
+class HostOverlayTest : public HostActivityTest {
+  protected:
+    static constexpr int kWidth = 300, kHeight = 400;
+
+    void SetUp() override {
+        HostActivityTest::SetUp();
+        auto renderer = engine::render::createHeadlessRenderer(kWidth, kHeight);
+        ASSERT_NE(renderer, nullptr);
+        engine::Director::getInstance()->setOpenGLView(new engine::GLView(std::move(renderer)));
+        installDesktopHost(options(false));
+    }
+    void TearDown() override {
+        updateHost(10.0f);  // everything shown has ended
+        engine::Director::getInstance()->setOpenGLView(nullptr);
+        HostActivityTest::TearDown();
+    }
+
+    engine::Color4B pixelAt(float fx, float fy) {
+        engine::Director::getInstance()->renderScene();
+        engine::render::Image image;
+        EXPECT_TRUE(engine::Director::getInstance()->getOpenGLView()->renderer()->readPixels(nullptr, image));
+        int x = static_cast<int>(fx * image.width), y = static_cast<int>(fy * image.height);
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static bool isBlack(engine::Color4B c) { return c.r < 4 && c.g < 4 && c.b < 4; }
+};
+
+TEST_F(HostOverlayTest, VideoShadesTheWindowAndItsBarCountsDown) {
+    EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f)));
+    AdmobHelper::hint_rewarded();
+    engine::Color4B shade = pixelAt(0.02f, 0.02f);
+    EXPECT_FALSE(isBlack(shade));
+    EXPECT_LT(shade.r, 40) << "the shade is dark";
+    engine::Color4B barEnd = pixelAt(0.75f, 0.56f);
+    EXPECT_GT(barEnd.r, 200) << "a full bar at the start";
+
+    updateHost(1.0f);
+    EXPECT_LT(pixelAt(0.75f, 0.56f).r, 120) << "half the bar is gone after half the video";
+    EXPECT_GT(pixelAt(0.25f, 0.56f).r, 200);
+
+    updateHost(1.1f);
+    EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f)));
+}
+
+TEST_F(HostOverlayTest, NoticeShowsABannerForAMoment) {
+    AdmobHelper::showVideo();
+    // Inside the banner's rounded left end, clear of its text.
+    EXPECT_FALSE(isBlack(pixelAt(0.40f, 0.1f)));
+    EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f))) << "only the banner is drawn";
+    updateHost(1.6f);
+    EXPECT_TRUE(isBlack(pixelAt(0.40f, 0.1f)));
 }
 
 }  // namespace

@@ -158,14 +158,33 @@ public class AppActivity extends HostBase {
         List<String> events = events(trace);
         check(count(events, "log get_free_item_video callRewardedVideo") == 1, "the reward ran once in the run");
         check(count(events, "log getfree_dress_video_Play") == 5, "five wardrobe passes");
-        // Handed over to the engine thread, it runs at the start of the run's first frame.
-        TreeMap<Long, Integer> frames = framesWith(trace, "log get_free_item_video callRewardedVideo");
+        // Handed over to the engine thread, it runs at the start of the run's first frame: the first
+        // line after the start-up lines is the reward's.
         List<String> lines = Files.readAllLines(trace);
-        if (!frames.isEmpty() && !lines.isEmpty()) {
-            long firstFrame = Long.parseLong(lines.get(0).substring(0, lines.get(0).indexOf(' ')));
-            check(frames.firstKey() <= firstFrame + 1, "the reward ran in the first frame, not in frame "
-                                                           + frames.firstKey());
+        if (!lines.isEmpty()) {
+            long startFrame = frameOf(lines.get(0));
+            String firstOfAFrame = lines.stream().filter(l -> frameOf(l) > startFrame).findFirst().orElse("");
+            check(firstOfAFrame.equals((startFrame + 1) + " log getfree_dress_video_Play"),
+                  "the reward opens the first frame, got: " + firstOfAFrame);
         }
+    }
+
+    static long frameOf(String line) {
+        return Long.parseLong(line.substring(0, line.indexOf(' ')));
+    }
+
+    // "a, b x3, c": runs of the same call counted.
+    static String summary(List<String> calls) {
+        StringBuilder out = new StringBuilder();
+        for (int i = 0; i < calls.size();) {
+            int j = i;
+            while (j < calls.size() && calls.get(j).equals(calls.get(i))) ++j;
+            if (out.length() > 0) out.append(", ");
+            out.append(calls.get(i));
+            if (j - i > 1) out.append(" x").append(j - i);
+            i = j;
+        }
+        return "[" + out + "]";
     }
 
     public static void main(String[] args) throws Exception {
@@ -187,7 +206,7 @@ public class AppActivity extends HostBase {
             case "reward-thread" -> checkRewardThread(work, assets, scripts);
             default -> failures.add("unknown mode " + mode);
         }
-        System.out.println("host calls: " + recordedCalls());
+        System.out.println("host calls: " + summary(recordedCalls()));
         if (!failures.isEmpty()) {
             for (String failure : failures) System.err.println("FAILED: " + failure);
             System.exit(EXIT_FAILED);

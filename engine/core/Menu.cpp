@@ -1,0 +1,143 @@
+// Menus and image menu items: touch capture, selection and activation.
+#include "engine/core/Menu.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+
+void MenuItem::activate() {
+    if (enabled_ && callback_) {
+        retain();  // the callback may replace the scene that owns us
+        Callback callback = callback_;
+        callback(this);
+        release();
+    }
+}
+
+MenuItemSprite* MenuItemSprite::create(Sprite* normal, Sprite* selected, Callback callback) {
+    auto* item = new (std::nothrow) MenuItemSprite();
+    if (!item) return nullptr;
+    item->autorelease();
+    item->setCallback(std::move(callback));
+    item->setNormalImage(normal);
+    item->setSelectedImage(selected);
+    return item;
+}
+
+void MenuItemSprite::setNormalImage(Sprite* sprite) {
+    if (sprite == normal_) return;
+    if (normal_) removeChild(normal_, true);
+    normal_ = sprite;
+    if (normal_) {
+        normal_->setAnchorPoint({0, 0});
+        normal_->setPosition(0, 0);
+        addChild(normal_);
+        setContentSize(normal_->getContentSize());
+    }
+    updateShown();
+}
+
+void MenuItemSprite::setSelectedImage(Sprite* sprite) {
+    if (sprite == selectedImage_) return;
+    if (selectedImage_) removeChild(selectedImage_, true);
+    selectedImage_ = sprite;
+    if (selectedImage_) {
+        selectedImage_->setAnchorPoint({0, 0});
+        selectedImage_->setPosition(0, 0);
+        addChild(selectedImage_);
+    }
+    updateShown();
+}
+
+void MenuItemSprite::selected() {
+    MenuItem::selected();
+    updateShown();
+}
+
+void MenuItemSprite::unselected() {
+    MenuItem::unselected();
+    updateShown();
+}
+
+void MenuItemSprite::updateShown() {
+    bool showSelected = selected_ && selectedImage_;
+    if (normal_) normal_->setVisible(!showSelected);
+    if (selectedImage_) selectedImage_->setVisible(showSelected);
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+                                     Callback callback) {
+    auto* item = new (std::nothrow) MenuItemImage();
+    if (!item) return nullptr;
+    item->autorelease();
+    item->setCallback(std::move(callback));
+    item->setNormalImage(Sprite::create(normalImage));
+    if (!selectedImage.empty()) item->setSelectedImage(Sprite::create(selectedImage));
+    return item;
+}
+
+Menu* Menu::create(std::initializer_list<MenuItem*> items) {
+    Menu* menu = createAutoreleased<Menu>();
+    if (!menu) return nullptr;
+    for (MenuItem* item : items) menu->addItem(item);
+    return menu;
+}
+
+bool Menu::init() {
+    if (!Layer::init()) return false;
+    Size win = Director::getInstance()->getWinSize();
+    setPosition(win.width / 2, win.height / 2);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+void Menu::addItem(MenuItem* item) {
+    if (item) addChild(item);
+}
+
+MenuItem* Menu::itemForTouch(Touch* touch) const {
+    Vec2 location = touch->getLocation();
+    std::vector<Node*> sorted = sortedChildren();
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+        auto* item = dynamic_cast<MenuItem*>(*it);
+        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        Vec2 local = item->convertToNodeSpace(location);
+        Size size = item->getContentSize();
+        if (Rect(0, 0, size.width, size.height).containsPoint(local)) return item;
+    }
+    return nullptr;
+}
+
+bool Menu::onTouchBegan(Touch* touch) {
+    if (!enabled_) return false;
+    for (const Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    selectedItem_ = itemForTouch(touch);
+    if (!selectedItem_) return false;
+    selectedItem_->selected();
+    return true;
+}
+
+void Menu::onTouchMoved(Touch* touch) {
+    MenuItem* current = itemForTouch(touch);
+    if (current == selectedItem_) return;
+    if (selectedItem_) selectedItem_->unselected();
+    selectedItem_ = current;
+    if (selectedItem_) selectedItem_->selected();
+}
+
+void Menu::onTouchEnded(Touch*) {
+    MenuItem* item = selectedItem_;
+    selectedItem_ = nullptr;
+    if (!item) return;
+    item->unselected();
+    item->activate();
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// Offscreen rendering of nodes and saving the result as an image file.
+#include "engine/core/RenderTexture.h"
+
+#include <algorithm>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+RenderTexture* RenderTexture::create(int width, int height) {
+    auto* rt = new (std::nothrow) RenderTexture();
+    if (!rt || !rt->initWithSize(width, height)) {
+        delete rt;
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view || width <= 0 || height <= 0) {
+        logError("cannot create a %dx%d render texture", width, height);
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    texture_ = view->renderer()->createTargetTexture(width, height);
+    if (!texture_) return false;
+    sprite_ = Sprite::createWithTexture(texture_);
+    sprite_->setFlippedY(true);  // rows are stored bottom-up
+    addChild(sprite_);
+    return true;
+}
+
+void RenderTexture::begin() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view || !texture_) return;
+    view->renderer()->setTarget(texture_.get());
+    active_ = true;
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    if (!active_) return;
+    auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    Director::getInstance()->getOpenGLView()->renderer()->clear(
+        Color4B{channel(r), channel(g), channel(b), channel(a)});
+}
+
+void RenderTexture::visitNode(Node* node) {
+    if (!active_ || !node) return;
+    // One pixel per design unit, bottom row first.
+    DrawContext context{Director::getInstance()->getOpenGLView()->renderer(), AffineTransform{}};
+    node->visit(context, AffineTransform{});
+}
+
+void RenderTexture::end() {
+    if (!active_) return;
+    Director::getInstance()->getOpenGLView()->renderer()->setTarget(nullptr);
+    active_ = false;
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view || !texture_) return false;
+    render::Image image;
+    if (!view->renderer()->readPixels(texture_.get(), image)) {
+        logError("cannot read back the render texture for %s", fileName.c_str());
+        return false;
+    }
+    // Stored bottom-up: turn it upright for the file. Every name is written as PNG.
+    size_t row = static_cast<size_t>(image.width) * 4;
+    for (int y = 0; y < image.height / 2; ++y)
+        std::swap_ranges(image.rgba.begin() + y * row, image.rgba.begin() + (y + 1) * row,
+                         image.rgba.begin() + (image.height - 1 - y) * row);
+    if (!render::savePNG(image, files::writablePath() + fileName)) return false;
+    trace::event("saved", fileName);
+    return true;
+}
+
+void RenderTexture::visit(const DrawContext& context, const AffineTransform& parentToWorld,
+                          bool parentVisible) {
+    Node::visit(context, parentToWorld, parentVisible);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// PNG output and image decoding through SDL_image, independent of any renderer.
+// Saving writes a temporary file beside the target and renames it, so a reader never sees half a file
+// and a failed save leaves the previous file untouched.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace engine::render {
+namespace {
+
+constexpr int kBytesPerPixel = 4;
+constexpr int kBitsPerPixel = 32;
+
+bool hasValidPixels(const Image& image) {
+    return image.width > 0 && image.height > 0 &&
+           image.rgba.size() == static_cast<size_t>(image.width) * image.height * kBytesPerPixel;
+}
+
+}  // namespace
+
+bool savePNG(const Image& image, const std::string& path) {
+    if (!hasValidPixels(image)) {
+        logError("cannot save \"%s\": a %dx%d image with %zu bytes", path.c_str(), image.width, image.height,
+                 image.rgba.size());
+        return false;
+    }
+    // SDL only reads the pixels; the surface borrows them.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, kBitsPerPixel,
+        image.width * kBytesPerPixel, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        logError("cannot save \"%s\": %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    const std::string temporary = path + ".tmp-" + std::to_string(getpid());
+    const bool written = IMG_SavePNG(surface, temporary.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!written) {
+        logError("cannot save \"%s\": %s", path.c_str(), IMG_GetError());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        logError("cannot save \"%s\": %s", path.c_str(), std::strerror(errno));
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool loadImage(const std::string& path, Image& out) {
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) {
+        logError("cannot load image \"%s\": %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba) {
+        logError("cannot convert image \"%s\": %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    Image image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    const size_t rowBytes = static_cast<size_t>(rgba->w) * kBytesPerPixel;
+    image.rgba.resize(rowBytes * rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(image.rgba.data() + y * rowBytes,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    rowBytes);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    out = std::move(image);
+    return true;
+}
+
+}  // namespace engine::render

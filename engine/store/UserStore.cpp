@@ -1,0 +1,105 @@
+// The store front: an in-memory copy answers every read; writes mark keys dirty and flush() hands
+// the dirty keys to the backend in one commit. Without an open backend the store is memory only and
+// the dirty keys wait for one (they are committed by the first flush after open()).
+#include "engine/store/UserStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+namespace engine {
+namespace {
+constexpr const char* kStoreFileName = "velmora_store.sqlite";
+
+std::string joinPath(const std::string& dir, const char* name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + '/' + name;
+}
+
+std::string traceValue(const StoredValue& v) {
+    if (v.type == StoredValue::Type::Boolean) return v.value ? "true" : "false";
+    return std::to_string(v.value);
+}
+}  // namespace
+
+UserStore& UserStore::getInstance() {
+    static UserStore instance;
+    return instance;
+}
+
+void UserStore::open(const std::string& dir, std::unique_ptr<StoreBackend> backend) {
+    if (backend_) close();
+    path_ = joinPath(dir, kStoreFileName);
+    if (!backend) backend = createSqliteStoreBackend();
+
+    std::map<std::string, StoredValue> loaded;
+    if (!backend->open(path_, loaded)) {
+        // The backend has logged why; the game keeps running on the memory copy.
+        logError("store: %s could not be opened; keeping the store in memory only", path_.c_str());
+        return;
+    }
+    backend_ = std::move(backend);
+
+    // Writes made before open() are newer than the file: they stay on top and stay dirty.
+    std::unordered_map<std::string, StoredValue> pending;
+    for (const auto& key : dirtyOrder_) pending[key] = values_[key];
+    values_.clear();
+    values_.reserve(loaded.size() + pending.size());
+    for (auto& [key, value] : loaded) values_.emplace(key, value);
+    for (auto& [key, value] : pending) values_[key] = value;
+}
+
+void UserStore::close() {
+    if (backend_) {
+        flush();
+        if (!dirty_.empty())
+            logError("store: %zu changes could not be written to %s and are lost", dirty_.size(),
+                     path_.c_str());
+    }
+    backend_.reset();
+    values_.clear();
+    dirty_.clear();
+    dirtyOrder_.clear();
+    path_.clear();
+}
+
+int UserStore::getIntegerForKey(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second.value;
+}
+
+bool UserStore::getBoolForKey(const std::string& key, bool defaultValue) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second.value != 0;
+}
+
+void UserStore::setIntegerForKey(const std::string& key, int value) {
+    set(key, StoredValue{StoredValue::Type::Integer, value});
+}
+
+void UserStore::setBoolForKey(const std::string& key, bool value) {
+    set(key, StoredValue{StoredValue::Type::Boolean, value ? 1 : 0});
+}
+
+void UserStore::set(const std::string& key, StoredValue value) {
+    values_[key] = value;
+    if (dirty_.insert(key).second) dirtyOrder_.push_back(key);
+    if (trace::enabled()) trace::event("store", key + " " + traceValue(value));
+}
+
+void UserStore::flush() {
+    trace::event("store-flush");
+    if (!backend_ || dirtyOrder_.empty()) return;
+
+    std::vector<std::pair<std::string, StoredValue>> changes;
+    changes.reserve(dirtyOrder_.size());
+    for (const auto& key : dirtyOrder_) changes.emplace_back(key, values_[key]);
+    if (!backend_->commit(changes)) {
+        logError("store: %zu changes to %s kept for the next flush", changes.size(), path_.c_str());
+        return;
+    }
+    dirty_.clear();
+    dirtyOrder_.clear();
+}
+
+}  // namespace engine

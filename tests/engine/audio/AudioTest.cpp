@@ -1,0 +1,137 @@
+// The audio front: trace lines, kept state, clamping and what reaches the backend; the null backend
+// as the default.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Trace.h"
+#include "engine/platform/FileUtils.h"
+
+// Stand-in until the platform file module is linked in: a weak definition, so the real one replaces
+// it. It keeps the one rule the front relies on: an absolute path comes back unchanged.
+namespace engine::files {
+__attribute__((weak)) std::string fullPathForFilename(const std::string& name) {
+    return name.starts_with("/") ? name : "assets/" + name;
+}
+}  // namespace engine::files
+
+namespace engine {
+namespace {
+
+struct Call {
+    std::string what;
+    std::string path;
+    bool loop = false;
+    float a = 0, b = 0, c = 0;
+};
+
+class RecordingAudio : public AudioBackend {
+  public:
+    explicit RecordingAudio(std::vector<Call>& calls) : calls_(calls) {}
+    void playMusic(const std::string& path, bool loop) override {
+        calls_.push_back({"music", path, loop, 0, 0, 0});
+    }
+    void resumeMusic() override { calls_.push_back({"resume", ""}); }
+    void setMusicVolume(float v) override { calls_.push_back({"music-volume", "", false, v, 0, 0}); }
+    void setEffectsVolume(float v) override { calls_.push_back({"effects-volume", "", false, v, 0, 0}); }
+    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
+        calls_.push_back({"effect", path, loop, pitch, pan, gain});
+        return 7;
+    }
+    void stopAllEffects() override { calls_.push_back({"stop", ""}); }
+
+  private:
+    std::vector<Call>& calls_;
+};
+
+class AudioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        trace::setSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override { trace::setSink({}); }
+
+    SimpleAudio audio;
+    std::vector<std::string> lines;
+    std::vector<Call> calls;
+};
+
+TEST_F(AudioTest, TracesEveryCallWithTheNullBackend) {
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 1.0f);
+    EXPECT_EQ(audio.currentMusic(), "");
+
+    audio.playBackgroundMusic("mainmenu.mp3", true);
+    audio.setBackgroundMusicVolume(0.5f);
+    audio.setEffectsVolume(1.0f);
+    EXPECT_NE(audio.playEffect("click.mp3"), 0u);
+    audio.playEffect("soap_loop.mp3", true);
+    audio.stopAllEffects();
+    audio.resumeBackgroundMusic();
+    audio.playBackgroundMusic("end.mp3", false);
+    audio.setEffectsVolume(0.25f);
+
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "0 music mainmenu.mp3 loop", "0 music-volume 0.5", "0 effects-volume 1",
+                         "0 effect click.mp3 once", "0 effect soap_loop.mp3 loop", "0 effects-stop",
+                         "0 music-resume", "0 music end.mp3 once", "0 effects-volume 0.25"}));
+    EXPECT_EQ(audio.currentMusic(), "end.mp3");
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.25f);
+}
+
+TEST_F(AudioTest, VolumesAreClampedToZeroToOne) {
+    struct Case {
+        float given, kept;
+        const char* traced;
+    };
+    const Case cases[] = {{-0.5f, 0.0f, "0"}, {1.5f, 1.0f, "1"}, {NAN, 0.0f, "0"}, {0.75f, 0.75f, "0.75"}};
+    for (const Case& c : cases) {
+        lines.clear();
+        audio.setBackgroundMusicVolume(c.given);
+        audio.setEffectsVolume(c.given);
+        EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), c.kept) << c.given;
+        EXPECT_FLOAT_EQ(audio.getEffectsVolume(), c.kept) << c.given;
+        EXPECT_EQ(lines, (std::vector<std::string>{std::string("0 music-volume ") + c.traced,
+                                                   std::string("0 effects-volume ") + c.traced}));
+    }
+}
+
+TEST_F(AudioTest, ForwardsResolvedPathsAndClampedArgumentsToTheBackend) {
+    audio.setBackgroundMusicVolume(0.5f);
+    audio.setEffectsVolume(0.0f);
+    audio.setBackend(std::make_unique<RecordingAudio>(calls));
+    // A new backend first gets the volumes already chosen.
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].what, "music-volume");
+    EXPECT_FLOAT_EQ(calls[0].a, 0.5f);
+    EXPECT_EQ(calls[1].what, "effects-volume");
+    EXPECT_FLOAT_EQ(calls[1].a, 0.0f);
+    calls.clear();
+
+    audio.playBackgroundMusic("mainmenu.mp3", true);
+    EXPECT_EQ(audio.playEffect("pretty.mp3", false, 1.0f, 0.0f, 1.0f), 7u);
+    audio.playEffect("/abs/shower.wav", true, 2.0f, -3.0f, 4.0f);
+    audio.resumeBackgroundMusic();
+    audio.stopAllEffects();
+
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0].what, "music");
+    EXPECT_EQ(calls[0].path, files::fullPathForFilename("mainmenu.mp3"));
+    EXPECT_TRUE(calls[0].loop);
+    EXPECT_EQ(calls[1].path, files::fullPathForFilename("pretty.mp3"));
+    EXPECT_FALSE(calls[1].loop);
+    EXPECT_EQ(calls[2].path, "/abs/shower.wav");
+    EXPECT_TRUE(calls[2].loop);
+    EXPECT_FLOAT_EQ(calls[2].a, 2.0f);   // pitch passes through
+    EXPECT_FLOAT_EQ(calls[2].b, -1.0f);  // pan clamped to -1..1
+    EXPECT_FLOAT_EQ(calls[2].c, 1.0f);   // gain clamped to 0..1
+    EXPECT_EQ(calls[3].what, "resume");
+    EXPECT_EQ(calls[4].what, "stop");
+}
+
+}  // namespace
+}  // namespace engine

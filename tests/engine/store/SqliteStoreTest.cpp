@@ -1,0 +1,286 @@
+// The store on a real SQLite file: round trips across reopen, what reaches the file and when, a store
+// process killed mid-flush, and bad files (garbage, foreign schema) moved aside with their bytes kept.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <thread>
+
+#include "engine/core/Trace.h"
+#include "engine/store/UserStore.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<fs::path> asideFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with("velmora_store.sqlite.corrupt-"))
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A second connection to the store file, as another process would see it.
+class Observer {
+  public:
+    explicit Observer(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    }
+    ~Observer() { sqlite3_close_v2(db_); }
+    long long scalar(const char* sql, const char* key = nullptr) {
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+        if (key) sqlite3_bind_text(s, 1, key, -1, SQLITE_TRANSIENT);
+        long long v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+        sqlite3_finalize(s);
+        return v;
+    }
+    long long dataVersion() { return scalar("PRAGMA data_version"); }
+    long long valueOf(const char* key) { return scalar("SELECT value FROM kv WHERE key = ?1", key); }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+class SqliteStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/velmora-store-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        file = dir / "velmora_store.sqlite";
+        trace::setSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override {
+        trace::setSink({});
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    bool errorNames(const std::string& path) const {
+        for (const auto& line : lines)
+            if (line.find(" error ") != std::string::npos && line.find(path) != std::string::npos)
+                return true;
+        return false;
+    }
+    bool errorNamesFile() const { return errorNames(file.string()); }
+
+    fs::path dir;
+    fs::path file;
+    std::vector<std::string> lines;
+};
+
+TEST_F(SqliteStoreTest, ValuesSurviveCloseAndReopen) {
+    {
+        UserStore store;
+        store.open(dir.string());
+        EXPECT_EQ(store.path(), file.string());
+        store.setIntegerForKey("temp", 1);
+        store.setIntegerForKey("set_language", 11);
+        store.setIntegerForKey("big", -2147483647);
+        store.setBoolForKey("leglevel", true);
+        store.setBoolForKey("boylevel", false);
+        store.flush();
+        store.setIntegerForKey("set_language", 3);  // overwrite, flushed by close()
+        store.close();
+    }
+    UserStore store;
+    store.open(dir.string() + "/");
+    EXPECT_EQ(store.getIntegerForKey("temp"), 1);
+    EXPECT_EQ(store.getIntegerForKey("set_language"), 3);
+    EXPECT_EQ(store.getIntegerForKey("big"), -2147483647);
+    EXPECT_TRUE(store.getBoolForKey("leglevel"));
+    EXPECT_TRUE(store.hasKey("boylevel"));
+    EXPECT_FALSE(store.getBoolForKey("boylevel", true));
+    EXPECT_FALSE(store.hasKey("dress[2]"));
+    EXPECT_FALSE(store.getBoolForKey("dress[2]"));
+    EXPECT_TRUE(asideFiles(dir).empty());
+    EXPECT_FALSE(errorNamesFile());
+}
+
+TEST_F(SqliteStoreTest, OnlyFlushWritesToTheFileAndAnEmptyFlushWritesNothing) {
+    UserStore store;
+    store.open(dir.string());
+    store.setIntegerForKey("temp", 1);
+    store.flush();
+
+    Observer observer(file);
+    EXPECT_EQ(observer.valueOf("temp"), 1);
+    store.setIntegerForKey("chack_lock_level", 2);
+    EXPECT_EQ(observer.valueOf("chack_lock_level"), -1);  // not before the flush
+
+    long long before = observer.dataVersion();
+    lines.clear();
+    // Reads and a flush right after one are no commits.
+    store.flush();
+    store.getIntegerForKey("temp");
+    store.flush();
+    EXPECT_EQ(observer.valueOf("chack_lock_level"), 2);
+    long long afterOne = observer.dataVersion();
+    EXPECT_NE(afterOne, before);
+    store.flush();
+    EXPECT_EQ(observer.dataVersion(), afterOne);
+    EXPECT_EQ(lines, (std::vector<std::string>{"0 store-flush", "0 store-flush", "0 store-flush"}));
+}
+
+TEST_F(SqliteStoreTest, EveryReportedFlushSurvivesKill9) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    trace::setSink({});
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        UserStore store;
+        store.open(dir.string());
+        for (int i = 0;; ++i) {
+            store.setIntegerForKey("k" + std::to_string(i), i);
+            store.setIntegerForKey("last", i);
+            store.flush();
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+        }
+    }
+    close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    int lastReported = -1;
+    for (int i; read(fds[0], &i, sizeof i) == sizeof i;) lastReported = i;
+    close(fds[0]);
+    ASSERT_GE(lastReported, 0) << "the child flushed nothing in 200 ms";
+
+    trace::setSink([this](const std::string& line) { lines.push_back(line); });
+    UserStore store;
+    store.open(dir.string());
+    EXPECT_FALSE(errorNamesFile());
+    EXPECT_TRUE(asideFiles(dir).empty());
+    for (int i = 0; i <= lastReported; ++i)
+        ASSERT_EQ(store.getIntegerForKey("k" + std::to_string(i), -1), i) << "key k" << i;
+    // The flush in progress at the kill is there whole or not at all.
+    int last = store.getIntegerForKey("last");
+    EXPECT_GE(last, lastReported);
+    EXPECT_LE(last, lastReported + 1);
+    EXPECT_EQ(store.getIntegerForKey("k" + std::to_string(last), -1), last);
+    EXPECT_FALSE(store.hasKey("k" + std::to_string(last + 1)));
+}
+
+struct BadFile {
+    const char* name;
+    void (*make)(const fs::path& file);
+};
+
+const BadFile kBadFiles[] = {
+    {"garbage",
+     [](const fs::path& f) {
+         writeBytes(f, std::string("not a database \x01\x02\xff", 18) + std::string(4000, 'x'));
+     }},
+    {"truncated header",
+     [](const fs::path& f) { writeBytes(f, std::string("SQLite format 3\0", 16) + "junk"); }},
+    {"foreign schema",
+     [](const fs::path& f) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1)",
+                      nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+     }},
+    {"kv without primary key",
+     [](const fs::path& f) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE kv(key TEXT, type INTEGER, value INTEGER)", nullptr, nullptr,
+                      nullptr);
+         sqlite3_close(db);
+     }},
+    {"damaged page",
+     [](const fs::path& f) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db,
+                      "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER, value INTEGER);"
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                      "INSERT INTO kv SELECT 'key' || i, 0, i FROM n",
+                      nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         std::string bytes = readBytes(f);
+         const size_t pageSize = 4096;
+         ASSERT_GT(bytes.size(), 4 * pageSize);
+         for (size_t i = 2 * pageSize; i < 3 * pageSize; ++i) bytes[i] = static_cast<char>(i * 7);
+         writeBytes(f, bytes);
+     }},
+};
+
+TEST_F(SqliteStoreTest, BadFileIsMovedAsideAndAFreshStoreWorks) {
+    for (const BadFile& bad : kBadFiles) {
+        SCOPED_TRACE(bad.name);
+        for (const auto& p : asideFiles(dir)) fs::remove(p);
+        fs::remove(file);
+        bad.make(file);
+        std::string original = readBytes(file);
+        lines.clear();
+
+        UserStore store;
+        store.open(dir.string());
+        EXPECT_FALSE(store.hasKey("a"));
+        EXPECT_TRUE(errorNamesFile());
+        auto aside = asideFiles(dir);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readBytes(aside[0]), original);
+
+        store.setBoolForKey("hair[4]", true);
+        store.close();
+        UserStore reopened;
+        reopened.open(dir.string());
+        EXPECT_TRUE(reopened.getBoolForKey("hair[4]"));
+        EXPECT_EQ(asideFiles(dir).size(), 1u);
+    }
+}
+
+TEST_F(SqliteStoreTest, SecondBadFileGetsItsOwnAsideName) {
+    const std::string first(512, 'a'), second(512, 'b');
+    writeBytes(file, first);
+    UserStore().open(dir.string());
+    writeBytes(file, second);
+    UserStore().open(dir.string());
+    auto aside = asideFiles(dir);
+    ASSERT_EQ(aside.size(), 2u);
+    std::set<std::string> contents{readBytes(aside[0]), readBytes(aside[1])};
+    EXPECT_EQ(contents, (std::set<std::string>{first, second}));
+}
+
+TEST_F(SqliteStoreTest, UnopenableFolderKeepsTheStoreInMemory) {
+    UserStore store;
+    store.open((dir / "missing" / "deeper").string());
+    EXPECT_TRUE(errorNames((dir / "missing" / "deeper" / "velmora_store.sqlite").string()));
+    store.setIntegerForKey("temp", 1);
+    store.flush();
+    EXPECT_EQ(store.getIntegerForKey("temp"), 1);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+}  // namespace
+}  // namespace engine

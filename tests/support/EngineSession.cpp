@@ -1,0 +1,66 @@
+// Test support: headless sessions and trace queries.
+#include "tests/support/EngineSession.h"
+
+#include <atomic>
+#include <random>
+
+#include <unistd.h>
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("velmora-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+runner::RunOptions headlessOptions(const std::string& storeDir) {
+    runner::RunOptions o;
+    o.headless = true;
+    o.storeDir = storeDir;
+    o.assetDir = VELMORA_ASSET_DIR;
+    o.seed = 1;
+    o.language = "en";
+    return o;
+}
+
+HeadlessGame::HeadlessGame(runner::RunOptions o) {
+    options = o.headless ? o : headlessOptions(store.str());
+    if (options.storeDir.empty()) options.storeDir = store.str();
+    session = std::make_unique<runner::GameSession>(options, [this](const std::string& line) { lines.push_back(line); });
+}
+
+HeadlessGame::~HeadlessGame() { session.reset(); }
+
+std::string body(const std::string& line) {
+    size_t space = line.find(' ');
+    return space == std::string::npos ? line : line.substr(space + 1);
+}
+
+size_t HeadlessGame::count(const std::string& kindAndDetails) const {
+    size_t n = 0;
+    for (const auto& l : lines)
+        if (body(l) == kindAndDetails) ++n;
+    return n;
+}
+
+long HeadlessGame::firstFrame(const std::string& kindAndDetails) const {
+    for (const auto& l : lines)
+        if (body(l) == kindAndDetails) return std::stol(l.substr(0, l.find(' ')));
+    return -1;
+}
+
+std::vector<std::string> HeadlessGame::bodies() const {
+    std::vector<std::string> out;
+    for (const auto& l : lines) out.push_back(body(l));
+    return out;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,118 @@
+// runGame: the headless script run and the desktop window loop.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/desktop/HostActivity.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/platform/Platform.h"
+#include "tools/headless/GameSession.h"
+#include "tools/headless/RunOptions.h"
+#include "tools/headless/Script.h"
+
+namespace runner {
+namespace {
+constexpr int kExitMalformedScript = 2;
+constexpr double kLongestFrame = 0.25;  // seconds; longer stalls are not replayed
+
+int runHeadless(const RunOptions& options) {
+    std::ifstream in(options.scriptPath);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot read the script\n", options.scriptPath.c_str());
+        return kExitMalformedScript;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<Command> commands;
+    std::string error;
+    if (!parseScript(text.str(), options.scriptPath, commands, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kExitMalformedScript;
+    }
+    std::ofstream trace(options.tracePath, std::ios::trunc);
+    if (!trace) {
+        std::fprintf(stderr, "%s: cannot write the trace\n", options.tracePath.c_str());
+        return kExitMalformedScript;
+    }
+    {
+        GameSession session(options, [&trace](const std::string& line) { trace << line << '\n'; });
+        if (!session.launch()) return 1;
+        session.runScript(commands, error);
+    }
+    trace.flush();
+    return 0;
+}
+
+int runWindow(const RunOptions& options) {
+    std::ofstream traceFile;
+    std::function<void(const std::string&)> sink;
+    if (!options.tracePath.empty()) {
+        traceFile.open(options.tracePath, std::ios::trunc);
+        sink = [&traceFile](const std::string& line) { traceFile << line << '\n'; };
+    }
+    GameSession session(options, sink);
+    if (!session.launch()) return 1;
+    auto* director = engine::Director::getInstance();
+    auto* app = engine::Application::getInstance();
+    double last = engine::platform::nowSeconds();
+    bool down = false;
+    while (!quitRequested()) {
+        engine::platform::Event e;
+        bool quit = false;
+        while (engine::platform::pollEvent(e)) {
+            using T = engine::platform::Event::Type;
+            switch (e.type) {
+                case T::Quit:
+                    quit = true;
+                    break;
+                case T::TouchDown:
+                    down = true;
+                    director->queueTouch(engine::EventDispatcher::TouchPhase::Began, {e.x, e.y});
+                    break;
+                case T::TouchMove:
+                    if (down) director->queueTouch(engine::EventDispatcher::TouchPhase::Moved, {e.x, e.y});
+                    break;
+                case T::TouchUp:
+                    down = false;
+                    director->queueTouch(engine::EventDispatcher::TouchPhase::Ended, {e.x, e.y});
+                    break;
+                case T::KeyDown:
+                    director->queueKey(true, e.keyCode);
+                    break;
+                case T::KeyUp:
+                    director->queueKey(false, e.keyCode);
+                    break;
+                case T::Background:
+                    if (app) app->applicationDidEnterBackground();
+                    break;
+                case T::Foreground:
+                    if (app) app->applicationWillEnterForeground();
+                    break;
+                case T::None:
+                    break;
+            }
+        }
+        if (quit) break;
+        double now = engine::platform::nowSeconds();
+        double dt = now - last;
+        double interval = director->getAnimationInterval();
+        if (dt < interval) {
+            engine::platform::sleepSeconds(interval - dt);
+            continue;
+        }
+        last = now;
+        if (dt > kLongestFrame) dt = kLongestFrame;
+        updateHost(static_cast<float>(dt));
+        director->mainLoopStep(static_cast<float>(dt), true);
+    }
+    return 0;
+}
+}  // namespace
+
+int runGame(const RunOptions& options) {
+    return options.headless ? runHeadless(options) : runWindow(options);
+}
+
+}  // namespace runner

@@ -1,0 +1,121 @@
+// Parser of headless scripts.
+#include "tools/headless/Script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace runner {
+namespace {
+
+struct Syntax {
+    const char* word;
+    Command::Kind kind;
+    const char* operands;  // f = number, n = whole number >= 0, w = word
+};
+
+// One row per command word.
+constexpr Syntax kSyntax[] = {
+    {"wait", Command::Kind::Wait, "f"},             // wait SECONDS
+    {"frames", Command::Kind::Frames, "n"},         // frames N
+    {"tap", Command::Kind::Tap, "ff"},              // tap X Y
+    {"down", Command::Kind::Down, "ff"},            // down X Y
+    {"move", Command::Kind::Move, "ff"},            // move X Y
+    {"up", Command::Kind::Up, "ff"},                // up X Y
+    {"drag", Command::Kind::Drag, "ffffn"},         // drag X1 Y1 X2 Y2 STEPS
+    {"back", Command::Kind::Back, ""},              // back key
+    {"key", Command::Kind::Key, "n"},               // key CODE
+    {"reward", Command::Kind::Reward, ""},          // the host grants a rewarded video
+    {"host-scale", Command::Kind::HostScale, "f"},  // host's view-scale answer
+    {"host-lacks", Command::Kind::HostLacks, "w"},  // host-lacks METHOD
+    {"background", Command::Kind::Background, ""},
+    {"foreground", Command::Kind::Foreground, ""},
+    {"screenshot", Command::Kind::Screenshot, "w"},  // screenshot FILE
+};
+
+bool number(const std::string& token, double& out) {
+    char* end = nullptr;
+    out = std::strtod(token.c_str(), &end);
+    return end && *end == '\0' && !token.empty() && std::isfinite(out);
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, const std::string& fileName, std::vector<Command>& out,
+                 std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t hash = line.find('#');
+        std::string body = hash == std::string::npos ? line : line.substr(0, hash);
+        std::istringstream words(body);
+        std::vector<std::string> tokens;
+        for (std::string w; words >> w;) tokens.push_back(w);
+        if (tokens.empty()) continue;
+        auto fail = [&](const std::string& what) {
+            error = fileName + ":" + std::to_string(lineNumber) + ": " + what;
+            return false;
+        };
+        const Syntax* syntax = nullptr;
+        for (const Syntax& s : kSyntax)
+            if (tokens[0] == s.word) syntax = &s;
+        if (!syntax) return fail("unknown command '" + tokens[0] + "'");
+        std::string operands = syntax->operands;
+        if (tokens.size() - 1 != operands.size())
+            return fail(std::string("'") + syntax->word + "' takes " + std::to_string(operands.size()) +
+                        " operand(s), got " + std::to_string(tokens.size() - 1));
+        Command c;
+        c.kind = syntax->kind;
+        c.line = lineNumber;
+        std::ostringstream source;
+        for (size_t i = 0; i < tokens.size(); ++i) source << (i ? " " : "") << tokens[i];
+        c.source = source.str();
+        std::vector<double> numbers;
+        for (size_t i = 0; i < operands.size(); ++i) {
+            const std::string& token = tokens[i + 1];
+            if (operands[i] == 'w') {
+                c.text = token;
+                continue;
+            }
+            double v = 0;
+            if (!number(token, v)) return fail("'" + token + "' is not a number");
+            if (operands[i] == 'n' && (v < 0 || v != std::floor(v)))
+                return fail("'" + token + "' is not a whole number >= 0");
+            numbers.push_back(v);
+        }
+        switch (c.kind) {
+            case Command::Kind::Wait:
+                if (numbers[0] < 0) return fail("wait takes a time >= 0");
+                c.seconds = numbers[0];
+                break;
+            case Command::Kind::Frames:
+            case Command::Kind::Key:
+                c.count = static_cast<long>(numbers[0]);
+                break;
+            case Command::Kind::HostScale:
+                c.value = static_cast<float>(numbers[0]);
+                break;
+            case Command::Kind::Drag:
+                c.x2 = static_cast<float>(numbers[2]);
+                c.y2 = static_cast<float>(numbers[3]);
+                c.count = static_cast<long>(numbers[4]);
+                [[fallthrough]];
+            case Command::Kind::Tap:
+            case Command::Kind::Down:
+            case Command::Kind::Move:
+            case Command::Kind::Up:
+                c.x = static_cast<float>(numbers[0]);
+                c.y = static_cast<float>(numbers[1]);
+                break;
+            default:
+                break;
+        }
+        out.push_back(c);
+    }
+    return true;
+}
+
+}  // namespace runner
