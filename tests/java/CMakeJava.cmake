@@ -37,6 +37,7 @@ foreach(check IN LISTS VELMORA_JAVA_CHECKS)
       ${VELMORA_JAVA_SOURCE_DIR}/scripts)
   set_tests_properties(java_host_${mode} PROPERTIES
     ENVIRONMENT "VELMORA_ACTIVITY_CLASS=${activity};SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+    LABELS java
     SKIP_RETURN_CODE 77
     TIMEOUT 120)
 endforeach()
