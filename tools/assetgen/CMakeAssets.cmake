@@ -9,7 +9,7 @@ add_library(velmora_assetgen_lib STATIC ${ASSETGEN_LIB_SOURCES})
 target_include_directories(velmora_assetgen_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(velmora_assetgen_lib PUBLIC ZLIB::ZLIB ${MP3LAME_LIB})
 
-target_link_libraries(velmora_assetgen PRIVATE ZLIB::ZLIB ${MP3LAME_LIB})
+target_link_libraries(velmora_assetgen PRIVATE ZLIB::ZLIB ${MP3LAME_LIB} Threads::Threads)
 
 set(VELMORA_ASSET_MANIFEST ${CMAKE_SOURCE_DIR}/tools/assetgen/manifest.txt)
 set(VELMORA_ASSET_STAMP ${CMAKE_BINARY_DIR}/assets.stamp)

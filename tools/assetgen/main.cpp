@@ -1,11 +1,15 @@
-// velmora_assetgen MANIFEST OUTDIR: writes every asset the manifest lists into OUTDIR. Files whose
-// bytes did not change are left untouched, so their timestamps stay; any fault exits non-zero.
+// velmora_assetgen MANIFEST OUTDIR: writes every asset the manifest lists into OUTDIR. Assets are
+// generated on all cores, then written in manifest order; files whose bytes did not change are left
+// untouched, so their timestamps stay. Any fault exits non-zero and names the manifest line.
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/assetgen/Encoding.h"
@@ -106,16 +110,30 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
 
-    int changed = 0;
-    for (const ManifestEntry& entry : parsed.entries) {
+    struct Generated {
+        std::vector<uint8_t> bytes;
         std::string error;
-        const auto bytes = generate(entry, error);
-        if (!error.empty()) {
-            std::cerr << manifestPath << ":" << entry.line << ": " << entry.name << ": " << error << "\n";
+    };
+    std::vector<Generated> results(parsed.entries.size());
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i = next++; i < results.size(); i = next++)
+            results[i].bytes = generate(parsed.entries[i], results[i].error);
+    };
+    std::vector<std::thread> workers(std::max(1u, std::thread::hardware_concurrency()));
+    for (std::thread& thread : workers) thread = std::thread(worker);
+    for (std::thread& thread : workers) thread.join();
+
+    int changed = 0;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const ManifestEntry& entry = parsed.entries[i];
+        if (!results[i].error.empty()) {
+            std::cerr << manifestPath << ":" << entry.line << ": " << entry.name << ": " << results[i].error
+                      << "\n";
             return kExitFailure;
         }
         bool written = false;
-        if (!writeIfChanged(outDir / entry.name, bytes, written)) {
+        if (!writeIfChanged(outDir / entry.name, results[i].bytes, written)) {
             std::cerr << (outDir / entry.name).string() << ": cannot write the file\n";
             return kExitFailure;
         }
