@@ -20,7 +20,6 @@
 namespace {
 using engine::Vec2;
 
-constexpr const char* kLanguageKey = "set_language";  // stored choice, 1 to 11
 constexpr float kZoomStartScale = 2.0f;
 constexpr float kZoomDuration = 0.5f;
 constexpr float kMoreGamesDelay = 1.0f;
@@ -108,7 +107,7 @@ engine::Action* endlessAnimation(const Animation& a) {
 }
 
 int storedLanguage() {
-    return engine::UserStore::getInstance().getIntegerForKey(kLanguageKey);
+    return engine::UserStore::getInstance().getIntegerForKey(store_keys::kLanguage);
 }
 }  // namespace
 

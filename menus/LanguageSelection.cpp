@@ -13,7 +13,6 @@
 namespace {
 using engine::Vec2;
 
-constexpr const char* kLanguageKey = "set_language";  // stored choice, 1 to 11
 constexpr const char* kBackdropImage = "black_bg.png";
 constexpr const char* kFrameImage = "popup.png";
 constexpr float kFrameStartOffset = -500.0f;  // raw, left of the backdrop's centre
@@ -117,7 +116,7 @@ void LanguageSelection::Button_TouchMethod(engine::Ref* sender) {
     LanguageID = tag;
     engine::log("lang_id%d", LanguageID);
     auto& store = engine::UserStore::getInstance();
-    store.setIntegerForKey(kLanguageKey, LanguageID + 1);
+    store.setIntegerForKey(store_keys::kLanguage, LanguageID + 1);
     store.flush();
     engine::Director::getInstance()->replaceScene(HelloWorld::createScene());
 }

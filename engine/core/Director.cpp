@@ -236,10 +236,6 @@ void Director::reset() {
     animating_ = true;
     overlay_ = nullptr;
     frames_ = 0;
-    // The frame count of the scheduler and the action manager starts again too, so what the next
-    // session builds before its first frame runs from frame 1 on.
-    scheduler_.setCurrentFrame(0);
-    actions_.setCurrentFrame(0);
     trace::setFrame(0);
     // Callbacks and actions of the next run are stamped with its own frame numbers.
     scheduler_.setCurrentFrame(0);

@@ -41,6 +41,10 @@ class MenuGame {
         session().startWithScene(nullptr);
         engine::TextureCache::getInstance().removeAll();
     }
+    ~MenuGame() {
+        game.reset();
+        resetSharedStateForTests();  // later tests see a fresh process
+    }
     runner::GameSession& session() { return *game->session; }
     testing_support::HeadlessGame& trace() { return *game; }
     engine::UserStore& store() { return engine::UserStore::getInstance(); }
