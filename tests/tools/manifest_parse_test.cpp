@@ -57,21 +57,9 @@ struct MalformedCase {
     const char* fault;
 };
 
-class ManifestMalformedLine : public testing::TestWithParam<MalformedCase> {};
-
 // The bad line is preceded by a comment, a blank line and a good line, so it is line 4.
-TEST_P(ManifestMalformedLine, IsRefusedWithItsLineNumber) {
-    const std::string text = std::string("# comment\n\nok.png | 10x10 | rect | #ffffff | -\n") +
-                             GetParam().line + "\n" + "after.png | 10x10 | rect | #ffffff | -\n";
-    const ManifestParse parsed = parseManifest(text, "assets.txt");
-    ASSERT_FALSE(parsed.ok());
-    EXPECT_EQ(parsed.error.rfind("assets.txt:4: ", 0), 0u) << parsed.error;
-    EXPECT_NE(parsed.error.find(GetParam().fault), std::string::npos) << parsed.error;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ManifestMalformedLine,
-    testing::Values(
+TEST(ManifestMalformedLine, IsRefusedWithItsLineNumber) {
+    const MalformedCase cases[] = {
         MalformedCase{"a.png | 10x10 | rect | #ffffff", "expected 5 or 6 columns"},
         MalformedCase{"a.png | 10x10 | rect | #ffffff | - | frame=1 | extra", "expected 5 or 6 columns"},
         MalformedCase{"a.gif | 10x10 | rect | #ffffff | -", "must be a bare file name"},
@@ -102,7 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"a.plist | 8x8 | glow | #ffffff | - | preset=stars texture=ok.png",
                       "is also a listed asset"},
         MalformedCase{"a.ttf | - | copy | - | -", "needs option source"},
-        MalformedCase{"a.ttf | - | paint | - | - | source=/x.ttf", "shape column must be 'copy'"}));
+        MalformedCase{"a.ttf | - | paint | - | - | source=/x.ttf", "shape column must be 'copy'"}};
+    for (const MalformedCase& c : cases) {
+        const std::string text = std::string("# comment\n\nok.png | 10x10 | rect | #ffffff | -\n") + c.line +
+                                 "\n" + "after.png | 10x10 | rect | #ffffff | -\n";
+        const ManifestParse parsed = parseManifest(text, "assets.txt");
+        ASSERT_FALSE(parsed.ok()) << c.line;
+        EXPECT_EQ(parsed.error.rfind("assets.txt:4: ", 0), 0u) << parsed.error;
+        EXPECT_NE(parsed.error.find(c.fault), std::string::npos) << parsed.error;
+    }
+}
 
 TEST(ManifestParse, ColoursTakeSixOrEightHexDigits) {
     EXPECT_EQ(parseColour("#0a0B0c"), (Rgba{10, 11, 12, 255}));
