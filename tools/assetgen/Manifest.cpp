@@ -161,7 +161,8 @@ std::optional<LineError> parseEntry(const std::vector<std::string_view>& columns
             if (entry.options.contains("frame") && !parseInt(entry.option("frame")))
                 return LineError{"option frame must be a whole number"};
             if (entry.options.contains("labelat")) {
-                const auto xy = split(entry.option("labelat"), ',');
+                const std::string labelAt = entry.option("labelat");  // split() returns views into it
+                const auto xy = split(labelAt, ',');
                 if (xy.size() != 2 || !parseInt(xy[0]) || !parseInt(xy[1]))
                     return LineError{"option labelat must be x,y"};
             }
