@@ -61,10 +61,11 @@ TEST(Launch, SetsUpTheViewAndKeepsTheMusicOverBackground) {
     game.session->stepFrames(600);  // nothing advances while stopped: no main menu at 11 s
     EXPECT_FALSE(game.has("scene HelloWorld plain"));
     engine::Application::getInstance()->applicationWillEnterForeground();
+    // Neither handler touches the music.
+    for (const auto& b : game.bodies()) EXPECT_EQ(b.rfind("music", 0), std::string::npos) << b;
     game.session->stepFrames(660 - 10 + 1);
     EXPECT_TRUE(game.has("scene HelloWorld plain"));
     EXPECT_GT(director->getTotalFrames(), before);
-    for (const auto& b : game.bodies()) EXPECT_EQ(b.rfind("music", 0), std::string::npos) << b;
     EXPECT_EQ(engine::SimpleAudio::getInstance().currentMusic(), "mainmenu.mp3");
 }
 
