@@ -88,14 +88,15 @@ class ScreenLayer : public engine::Layer {
     ViewScaleConstants viewScale_{0.0f, 0.0f, view_scale::kNoCorrection};
 };
 
-// create() and createScene() of a screen class T (the object starts with every member zero through
+// create() and createScene() of a screen class T (a screen says "using ScreenFactory<T>::create;" since
+// the engine layer has a create() of its own) (the object starts with every member zero through
 // its member initialisers; a failed set-up yields null, and a scene without its layer).
 template <class T>
 struct ScreenFactory {
     static T* create() { return engine::createAutoreleased<T>(); }
     static engine::Scene* createScene() {
         engine::Scene* scene = engine::Scene::create();
-        if (T* layer = T::create()) scene->addChild(layer, 0);
+        if (T* layer = ScreenFactory<T>::create()) scene->addChild(layer, 0);
         return scene;
     }
 };

@@ -237,6 +237,9 @@ void Director::reset() {
     overlay_ = nullptr;
     frames_ = 0;
     trace::setFrame(0);
+    // Callbacks and actions of the next run are stamped with its own frame numbers.
+    scheduler_.setCurrentFrame(0);
+    actions_.setCurrentFrame(0);
 }
 
 }  // namespace engine

@@ -50,8 +50,8 @@ void UserStore::open(const std::string& dir, std::unique_ptr<StoreBackend> backe
 }
 
 void UserStore::close() {
-    if (backend_) {
-        flush();
+    if (backend_ && !dirty_.empty()) {
+        flush();  // the store's own closing flush, only when something is pending
         if (!dirty_.empty())
             logError("store: %zu changes could not be written to %s and are lost", dirty_.size(),
                      path_.c_str());

@@ -5,7 +5,7 @@
 
 namespace {
 using engine::Vec2;
-using menu_tests::MenuTest;
+using menus_test::MenuTest;
 
 using GamesLinkScreenTest = MenuTest;
 

@@ -7,7 +7,7 @@
 #include "tests/menus/MenuTestSupport.h"
 
 namespace {
-using menu_tests::MenuTest;
+using menus_test::MenuTest;
 
 struct Picker {
     const char* name;

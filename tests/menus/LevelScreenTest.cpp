@@ -10,7 +10,7 @@
 #include "tests/menus/MenuTestSupport.h"
 
 namespace {
-using menu_tests::MenuTest;
+using menus_test::MenuTest;
 using Map = level_screen;
 
 size_t popupsOn(const Map* map) {

@@ -9,7 +9,7 @@
 
 namespace {
 using engine::Vec2;
-using menu_tests::MenuTest;
+using menus_test::MenuTest;
 
 constexpr float kSettle = 0.6f;  // a 0.5 s slide and some
 

@@ -14,7 +14,7 @@
 #include "tests/menus/MenuTestSupport.h"
 
 namespace {
-using menu_tests::MenuTest;
+using menus_test::MenuTest;
 
 struct PlayArea {
     const char* name;

@@ -7,7 +7,7 @@
 
 namespace {
 using engine::Vec2;
-using menu_tests::MenuTest;
+using menus_test::MenuTest;
 
 struct RateUsPopupTest : MenuTest {
     Rate_Us_Popup_screen* popup = nullptr;

@@ -1,8 +1,9 @@
 // Test support: headless sessions and trace queries.
 #include "tests/support/EngineSession.h"
 
+#include "app/SharedStateForTests.h"
+
 #include <atomic>
-#include <random>
 
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ runner::RunOptions headlessOptions(const std::string& storeDir) {
 }
 
 HeadlessGame::HeadlessGame(runner::RunOptions o) {
+    resetSharedStateForTests();  // every game of a test is a fresh process
     options = o.headless ? o : headlessOptions(store.str());
     if (options.storeDir.empty()) options.storeDir = store.str();
     session = std::make_unique<runner::GameSession>(options, [this](const std::string& line) { lines.push_back(line); });

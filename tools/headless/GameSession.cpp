@@ -10,6 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Sprite.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
@@ -38,6 +39,12 @@ GameSession::GameSession(const RunOptions& options, std::function<void(const std
     if (!options.headless) engine::platform::init();
     engine::backends::select(selection);
     engine::files::setAssetRoot(options.assetDir.empty() ? defaultAssetDir() : options.assetDir);
+    engine::TextureCache::getInstance().removeAll();  // images of an earlier session's asset folder
+    auto* director = engine::Director::getInstance();
+    if (options.headless && !director->getOpenGLView()) {
+        // Headless runs have their surface before anything is built (screens made ahead of launch too).
+        director->setOpenGLView(engine::GLView::create("velmora"));
+    }
     if (!options.storeDir.empty()) engine::files::setWritablePath(options.storeDir);
     engine::UserStore::getInstance().open(engine::files::writablePath());
     if (options.seed) engine::seedRandom(*options.seed);
@@ -49,6 +56,7 @@ GameSession::~GameSession() {
     engine::Director::getInstance()->reset();
     delete engine::Application::getInstance();
     engine::UserStore::getInstance().close();
+    engine::setLanguageOverride("");
     engine::trace::setSink({});
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Action.h"
 #include "engine/core/Sprite.h"
@@ -78,18 +79,20 @@ TEST(EaseCurves, BackCurvesMatchTheirFormulas) {
     scene->addChild(n);
     game.session->startWithScene(scene);
     const float s = 1.70158f;
+    // Actions are made when used: the autorelease pool empties after every frame.
     struct Case {
-        FiniteTimeAction* action;
+        std::function<FiniteTimeAction*()> make;
         float t, expected;
     } cases[] = {
-        {EaseBackIn::create(MoveBy::create(1, {1000, 0})), 0.5f, ((s + 1) * 0.125f - s * 0.25f)},
-        {EaseBackOut::create(MoveBy::create(1, {1000, 0})), 0.5f, (-0.5f * -0.5f * ((s + 1) * -0.5f + s) + 1)},
-        {EaseBackInOut::create(MoveBy::create(1, {1000, 0})), 0.25f,
+        {[] { return EaseBackIn::create(MoveBy::create(1, {1000, 0})); }, 0.5f, ((s + 1) * 0.125f - s * 0.25f)},
+        {[] { return EaseBackOut::create(MoveBy::create(1, {1000, 0})); }, 0.5f,
+         (-0.5f * -0.5f * ((s + 1) * -0.5f + s) + 1)},
+        {[] { return EaseBackInOut::create(MoveBy::create(1, {1000, 0})); }, 0.25f,
          (0.5f * 0.5f * ((s * 1.525f + 1) * 0.5f - s * 1.525f)) / 2},
     };
     for (const Case& c : cases) {
         n->setPosition(0, 0);
-        n->runAction(c.action);
+        n->runAction(c.make());
         game.session->stepFrames(std::lround(c.t * 60));
         EXPECT_NEAR(n->getPositionX(), 1000 * c.expected, 0.5f);
         n->stopAllActions();

@@ -142,7 +142,7 @@ TEST_F(EngineFixture, TransitionLocksInputWhileTheIncomingSceneRuns) {
     frames(40);
     EXPECT_FALSE(Director::getInstance()->isTransitionRunning());
     EXPECT_TRUE(events.empty());
-    EXPECT_TRUE(game.has("scene engine::Scene radial"));
+    EXPECT_TRUE(game.has("scene engine::Node radial"));
 }
 
 TEST_F(EngineFixture, BackKeyReachesTheLayerOnceKeypadIsOn) {

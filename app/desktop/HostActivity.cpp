@@ -1,0 +1,331 @@
+// Desktop host activity. Its methods run synchronously on the engine thread inside the bridge call,
+// like the Java side's static methods; what they show is drawn after the scene through the
+// director's overlay drawer. Only window runs show anything.
+#include "app/desktop/HostActivity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/SharedState.h"
+#include "engine/core/Director.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::Rect;
+using engine::Vec2;
+using engine::render::Renderer;
+using engine::render::TexturePtr;
+using engine::render::Vertex;
+
+constexpr const char* kVoidSignature = "()V";
+constexpr const char* kFloatSignature = "()F";
+constexpr const char* kFontName = "Marker Felt.ttf";
+
+constexpr float kVideoSeconds = 2.0f;
+constexpr float kNoticeSeconds = 1.5f;
+
+// Layout as fractions of the output size.
+constexpr float kVideoTitleY = 0.42f;
+constexpr float kVideoBarY = 0.55f;
+constexpr float kVideoBarWidth = 0.6f;
+constexpr float kVideoBarHeight = 0.02f;
+constexpr float kTitleTextHeight = 0.05f;
+constexpr float kNoticeTextHeight = 0.035f;
+constexpr float kNoticeCentreY = 0.1f;
+constexpr float kNoticePadding = 0.6f;  // of the text height, on each side
+constexpr int kCornerSegments = 8;
+
+constexpr Color4B kVideoShade{10, 10, 20, 220};
+constexpr Color4B kBarTrack{70, 70, 80, 255};
+constexpr Color4B kBarFill{255, 196, 40, 255};
+constexpr Color4B kBannerColour{30, 30, 40, 210};
+constexpr engine::Color3B kTextColour{255, 255, 255};
+
+constexpr const char* kVideoTitle = "Rewarded video";
+constexpr const char* kExitTitle = "velmora";
+constexpr const char* kExitQuestion = "Do you want to quit the game?";
+constexpr const char* kExitYes = "Quit";
+constexpr const char* kExitNo = "Stay";
+
+// Host methods that only show a notice in a window run.
+struct NoticeMethod {
+    const char* name;
+    const char* notice;
+};
+constexpr NoticeMethod kNoticeMethods[] = {
+    {"displayVideoAds", "Video ad"},
+    {"showFullAd", "Full-screen ad"},
+    {"AppLovin_FullAd", "Full-screen ad"},
+    {"moreGames", "More games"},
+    {"rateUs", "Rate us"},
+    {"shareApp", "Share app"},
+    {"shareFb", "Share on Facebook"},
+    {"shareTwitter", "Share on Twitter"},
+    {"isDataConnection", "Data connection check"},
+    {"game1_link", "Game link 1"},
+    {"game2_link", "Game link 2"},
+    {"game3_link", "Game link 3"},
+    {"game4_link", "Game link 4"},
+};
+
+struct Notice {
+    std::string text;
+    float remaining;
+};
+
+struct HostState {
+    runner::RunOptions options;
+    engine::java::HostBackend* backend = nullptr;  // owned by the Java bridge while installed
+    float videoRemaining = 0;                      // > 0 while the stand-in video plays
+    std::optional<Notice> notice;
+    bool quit = false;
+    // Text textures by (text, pixel height) while something is shown; a failed one is kept as null so
+    // it is not retried.
+    std::map<std::pair<std::string, int>, TexturePtr> texts;
+    Renderer* textRenderer = nullptr;
+};
+
+HostState& state() {
+    static HostState host;
+    return host;
+}
+
+bool windowRun() {
+    return !state().options.headless;
+}
+
+void announce(const char* method) {
+    if (state().options.logToStderr) std::fprintf(stderr, "host: %s\n", method);
+}
+
+engine::java::HostBackend* installedBackend() {
+    HostState& host = state();
+    if (!host.backend || &engine::java::backend() != host.backend) return nullptr;
+    return host.backend;
+}
+
+// --- drawing ---
+
+void drawPolygonFan(Renderer& renderer, const std::vector<Vec2>& outline, Vec2 centre, Color4B colour) {
+    std::vector<Vertex> vertices;
+    vertices.push_back({centre, colour, {}});
+    for (const Vec2& point : outline) vertices.push_back({point, colour, {}});
+    std::vector<int> indices;
+    int count = static_cast<int>(outline.size());
+    for (int i = 0; i < count; ++i) {
+        indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % count});
+    }
+    renderer.drawTriangles(nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()), engine::render::BlendMode::Alpha);
+}
+
+// `rect` in output pixels (origin top left).
+void drawRect(Renderer& renderer, const Rect& rect, Color4B colour,
+              engine::render::Texture* texture = nullptr) {
+    float x0 = rect.getMinX(), y0 = rect.getMinY(), x1 = rect.getMaxX(), y1 = rect.getMaxY();
+    const Vertex vertices[] = {{{x0, y0}, colour, {0, 0}},
+                               {{x1, y0}, colour, {1, 0}},
+                               {{x1, y1}, colour, {1, 1}},
+                               {{x0, y1}, colour, {0, 1}}};
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    renderer.drawTriangles(texture, vertices, 4, indices, 6, engine::render::BlendMode::Alpha);
+}
+
+void drawRoundedRect(Renderer& renderer, const Rect& rect, float radius, Color4B colour) {
+    radius = std::min({radius, rect.size.width / 2, rect.size.height / 2});
+    const Vec2 corners[] = {{rect.getMaxX() - radius, rect.getMinY() + radius},
+                            {rect.getMaxX() - radius, rect.getMaxY() - radius},
+                            {rect.getMinX() + radius, rect.getMaxY() - radius},
+                            {rect.getMinX() + radius, rect.getMinY() + radius}};
+    std::vector<Vec2> outline;
+    for (int corner = 0; corner < 4; ++corner) {
+        // Quarter arcs clockwise on screen (y down), starting at the top-right corner's top end.
+        float start = -std::numbers::pi_v<float> / 2 + corner * std::numbers::pi_v<float> / 2;
+        for (int step = 0; step <= kCornerSegments; ++step) {
+            float angle = start + step * (std::numbers::pi_v<float> / 2) / kCornerSegments;
+            outline.push_back(
+                {corners[corner].x + radius * std::cos(angle), corners[corner].y + radius * std::sin(angle)});
+        }
+    }
+    drawPolygonFan(renderer, outline, {rect.getMidX(), rect.getMidY()}, colour);
+}
+
+TexturePtr textTexture(Renderer& renderer, const std::string& text, int pixelHeight) {
+    HostState& host = state();
+    if (host.textRenderer != &renderer) {
+        host.texts.clear();
+        host.textRenderer = &renderer;
+    }
+    auto key = std::make_pair(text, pixelHeight);
+    auto it = host.texts.find(key);
+    if (it == host.texts.end()) {
+        TexturePtr texture = renderer.createTextTexture(engine::files::fullPathForFilename(kFontName),
+                                                        pixelHeight, text, kTextColour);
+        it = host.texts.emplace(key, std::move(texture)).first;
+    }
+    return it->second;
+}
+
+// Text centred on `centre`; returns its size (zero when the font failed).
+engine::Size drawText(Renderer& renderer, const std::string& text, int pixelHeight, Vec2 centre,
+                      bool draw = true) {
+    TexturePtr texture = textTexture(renderer, text, pixelHeight);
+    if (!texture) return {};
+    engine::Size size(static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    if (draw) {
+        drawRect(renderer,
+                 Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height),
+                 Color4B{}, texture.get());
+    }
+    return size;
+}
+
+void drawVideo(Renderer& renderer, engine::Size output) {
+    HostState& host = state();
+    drawRect(renderer, Rect(0, 0, output.width, output.height), kVideoShade);
+    int titleHeight = std::max(1, static_cast<int>(output.height * kTitleTextHeight));
+    drawText(renderer, kVideoTitle, titleHeight, {output.width / 2, output.height * kVideoTitleY});
+    Rect track(output.width * (1 - kVideoBarWidth) / 2, output.height * kVideoBarY,
+               output.width * kVideoBarWidth, output.height * kVideoBarHeight);
+    drawRect(renderer, track, kBarTrack);
+    Rect fill = track;
+    fill.size.width *= std::clamp(host.videoRemaining / kVideoSeconds, 0.0f, 1.0f);
+    drawRect(renderer, fill, kBarFill);
+}
+
+void drawNotice(Renderer& renderer, engine::Size output, const Notice& notice) {
+    int textHeight = std::max(1, static_cast<int>(output.height * kNoticeTextHeight));
+    Vec2 centre{output.width / 2, output.height * kNoticeCentreY};
+    engine::Size text = drawText(renderer, notice.text, textHeight, centre, false);
+    float padding = textHeight * kNoticePadding;
+    float width = std::max(text.width, static_cast<float>(textHeight) * 4) + 2 * padding;
+    float height = std::max(text.height, static_cast<float>(textHeight)) + 2 * padding;
+    drawRoundedRect(renderer, Rect(centre.x - width / 2, centre.y - height / 2, width, height), height / 2,
+                    kBannerColour);
+    drawText(renderer, notice.text, textHeight, centre);
+}
+
+void drawOverlay(Renderer& renderer) {
+    HostState& host = state();
+    engine::Size output = renderer.outputSize();
+    if (host.videoRemaining > 0) drawVideo(renderer, output);
+    if (host.notice) drawNotice(renderer, output, *host.notice);
+}
+
+// --- host methods ---
+
+void startRewardedVideo() {
+    announce("callRewardedVideo");
+    // Headless: the script grants the reward with its `reward` line.
+    if (!windowRun()) return;
+    HostState& host = state();
+    if (host.videoRemaining <= 0) host.videoRemaining = kVideoSeconds;
+}
+
+void showExitDialog() {
+    announce("extiDialog");
+    if (!windowRun()) return;
+    if (engine::platform::askYesNo(kExitTitle, kExitQuestion, kExitYes, kExitNo)) state().quit = true;
+}
+
+void showNotice(const NoticeMethod& method) {
+    announce(method.name);
+    if (windowRun()) state().notice = Notice{method.notice, kNoticeSeconds};
+}
+
+float answerViewScale() {
+    announce("getScaleLevel");
+    return state().options.hostViewScale;
+}
+
+void registerHostMethods(engine::java::HostBackend& backend) {
+    backend.registerMethod("callRewardedVideo", kVoidSignature, [] {
+        startRewardedVideo();
+        return 0.0f;
+    });
+    backend.registerMethod("extiDialog", kVoidSignature, [] {
+        showExitDialog();
+        return 0.0f;
+    });
+    backend.registerMethod("getScaleLevel", kFloatSignature, answerViewScale);
+    for (const NoticeMethod& method : kNoticeMethods) {
+        backend.registerMethod(method.name, kVoidSignature, [&method] {
+            showNotice(method);
+            return 0.0f;
+        });
+    }
+}
+
+}  // namespace
+
+void installDesktopHost(const runner::RunOptions& options) {
+    HostState& host = state();
+    host.options = options;
+    host.videoRemaining = 0;
+    host.notice.reset();
+    host.quit = false;
+    host.texts.clear();
+    host.textRenderer = nullptr;
+    auto backend = std::make_unique<engine::java::HostBackend>();
+    registerHostMethods(*backend);
+    host.backend = backend.get();
+    engine::java::setBackend(std::move(backend));
+    if (windowRun()) {
+        engine::Director::getInstance()->setOverlayDrawer(drawOverlay);
+    } else {
+        engine::Director::getInstance()->setOverlayDrawer(nullptr);
+    }
+}
+
+void grantReward() {
+    announce("reward granted");
+    callCppMethod();
+}
+
+void setHostViewScale(float scale) {
+    state().options.hostViewScale = scale;
+}
+
+void removeHostMethod(const std::string& name) {
+    if (engine::java::HostBackend* backend = installedBackend()) backend->removeMethod(name);
+}
+
+bool quitRequested() {
+    return state().quit;
+}
+
+void updateHost(float dt) {
+    HostState& host = state();
+    if (host.notice) {
+        host.notice->remaining -= dt;
+        if (host.notice->remaining <= 0) host.notice.reset();
+    }
+    if (host.videoRemaining > 0) {
+        host.videoRemaining -= dt;
+        if (host.videoRemaining <= 0) {
+            host.videoRemaining = 0;
+            if (host.options.rewards == runner::RewardAnswer::Grant) {
+                grantReward();
+            } else {
+                announce("reward refused");
+            }
+        }
+    }
+    // Text textures live only while something is shown, so none outlives its renderer.
+    if (host.videoRemaining <= 0 && !host.notice) {
+        host.texts.clear();
+        host.textRenderer = nullptr;
+    }
+}

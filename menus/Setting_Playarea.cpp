@@ -1,0 +1,20 @@
+// In-game settings panel: its Home button leaves for the activity map 0.5 s after the tap.
+#include "menus/Setting_Playarea.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Transition.h"
+#include "menus/level_screen.h"
+
+namespace {
+constexpr float kHomeDelay = 0.5f;  // the Home button pops first
+constexpr float kMapTransition = 1.0f;
+}  // namespace
+
+void Setting_Playarea::scheduleGoToMap() {
+    scheduleOnce([this](float dt) { goto_levelScreen(dt); }, kHomeDelay, "goto_levelScreen");
+}
+
+void Setting_Playarea::goto_levelScreen(float) {
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionRadialCW::create(kMapTransition, level_screen::createScene()));
+}

@@ -1,0 +1,160 @@
+// Desktop host activity: it answers every call of the game, the view scale follows the options and
+// the script, a lacking method is skipped, and rewards come from the script (headless) or after the
+// stand-in video (window runs), unless the options refuse them.
+#include "app/desktop/HostActivity.h"
+
+#include <gtest/gtest.h>
+
+#include "app/AdmobHelper.h"
+#include "app/SharedState.h"
+#include "app/SharedStateForTests.h"
+#include "engine/core/Director.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/render/Renderer.h"
+#include "engine/store/UserStore.h"
+#include "tests/app/TraceLines.h"
+
+namespace {
+
+const std::string kRewardLine = "log get_free_item_video callRewardedVideo";
+
+class HostActivityTest : public ::testing::Test {
+  protected:
+    void SetUp() override { resetSharedStateForTests(); }
+    void TearDown() override {
+        engine::Director::getInstance()->setOverlayDrawer(nullptr);
+        engine::java::setBackend(nullptr);
+        resetSharedStateForTests();
+    }
+
+    static runner::RunOptions options(bool headless) {
+        runner::RunOptions result;
+        result.headless = headless;
+        return result;
+    }
+
+    TraceLines trace;
+};
+
+TEST_F(HostActivityTest, AnswersEveryCallOfTheGame) {
+    installDesktopHost(options(true));
+    for (void (*call)() :
+         {AdmobHelper::getScale_View, AdmobHelper::hint_rewarded, AdmobHelper::showVideo,
+          AdmobHelper::showAdFullScreen, AdmobHelper::AppLovin_FullAd, AdmobHelper::moreGames,
+          AdmobHelper::rateUs, AdmobHelper::shareApp, AdmobHelper::ShareFb, AdmobHelper::shareTwitter,
+          AdmobHelper::exitDialog, AdmobHelper::isDataConnection, AdmobHelper::game1_link,
+          AdmobHelper::game2_link, AdmobHelper::game3_link, AdmobHelper::game4_link}) {
+        call();
+    }
+    EXPECT_TRUE(trace.of("java-missing").empty());
+    EXPECT_EQ(trace.of("java").size(), 16u);
+    EXPECT_FALSE(quitRequested()) << "headless runs show no exit dialog";
+}
+
+TEST_F(HostActivityTest, ViewScaleFollowsTheOptionsAndTheScript) {
+    runner::RunOptions run = options(true);
+    run.hostViewScale = 0.85f;
+    installDesktopHost(run);
+    AdmobHelper::getScale_View();
+    EXPECT_EQ(scale_view, 0.85f);
+    setHostViewScale(0.5f);
+    AdmobHelper::getScale_View();
+    EXPECT_EQ(scale_view, 0.5f);
+
+    removeHostMethod("getScaleLevel");
+    AdmobHelper::getScale_View();
+    EXPECT_EQ(scale_view, 0.5f);
+    EXPECT_EQ(trace.count("java-missing getScaleLevel ()F"), 1u);
+}
+
+TEST_F(HostActivityTest, HeadlessRewardsComeOnlyFromTheScript) {
+    installDesktopHost(options(true));
+    getfree_LIPS_USE_var = 1;
+    lips_count = 6;
+    AdmobHelper::hint_rewarded();
+    for (int frame = 0; frame < 300; ++frame) updateHost(1.0f / 60);
+    EXPECT_EQ(trace.count(kRewardLine), 0u);
+
+    grantReward();
+    EXPECT_EQ(trace.count(kRewardLine), 1u);
+    EXPECT_TRUE(engine::UserStore::getInstance().getBoolForKey("lips[6]"));
+}
+
+TEST_F(HostActivityTest, WindowRunGrantsTheRewardWhenTheStandInVideoEnds) {
+    installDesktopHost(options(false));
+    AdmobHelper::hint_rewarded();
+    AdmobHelper::hint_rewarded();  // a second request while the video plays changes nothing
+    updateHost(1.0f);
+    EXPECT_EQ(trace.count(kRewardLine), 0u);
+    updateHost(1.1f);
+    EXPECT_EQ(trace.count(kRewardLine), 1u);
+    updateHost(5.0f);
+    EXPECT_EQ(trace.count(kRewardLine), 1u);
+}
+
+TEST_F(HostActivityTest, WindowRunRefusingRewardsGrantsNothing) {
+    runner::RunOptions run = options(false);
+    run.rewards = runner::RewardAnswer::Refuse;
+    installDesktopHost(run);
+    AdmobHelper::hint_rewarded();
+    updateHost(3.0f);
+    EXPECT_EQ(trace.count(kRewardLine), 0u);
+}
+
+// The window stand-ins drawn after the scene: a dark full-window shade with a countdown bar during
+// the video, a banner near the top for a notice; both go when their time is over.
+class HostOverlayTest : public HostActivityTest {
+  protected:
+    static constexpr int kWidth = 300, kHeight = 400;
+
+    void SetUp() override {
+        HostActivityTest::SetUp();
+        auto renderer = engine::render::createHeadlessRenderer(kWidth, kHeight);
+        ASSERT_NE(renderer, nullptr);
+        engine::Director::getInstance()->setOpenGLView(new engine::GLView(std::move(renderer)));
+        installDesktopHost(options(false));
+    }
+    void TearDown() override {
+        updateHost(10.0f);  // everything shown has ended
+        engine::Director::getInstance()->setOpenGLView(nullptr);
+        HostActivityTest::TearDown();
+    }
+
+    engine::Color4B pixelAt(float fx, float fy) {
+        engine::Director::getInstance()->renderScene();
+        engine::render::Image image;
+        EXPECT_TRUE(engine::Director::getInstance()->getOpenGLView()->renderer()->readPixels(nullptr, image));
+        int x = static_cast<int>(fx * image.width), y = static_cast<int>(fy * image.height);
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static bool isBlack(engine::Color4B c) { return c.r < 4 && c.g < 4 && c.b < 4; }
+};
+
+TEST_F(HostOverlayTest, VideoShadesTheWindowAndItsBarCountsDown) {
+    EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f)));
+    AdmobHelper::hint_rewarded();
+    engine::Color4B shade = pixelAt(0.02f, 0.02f);
+    EXPECT_FALSE(isBlack(shade));
+    EXPECT_LT(shade.r, 40) << "the shade is dark";
+    engine::Color4B barEnd = pixelAt(0.75f, 0.56f);
+    EXPECT_GT(barEnd.r, 200) << "a full bar at the start";
+
+    updateHost(1.0f);
+    EXPECT_LT(pixelAt(0.75f, 0.56f).r, 120) << "half the bar is gone after half the video";
+    EXPECT_GT(pixelAt(0.25f, 0.56f).r, 200);
+
+    updateHost(1.1f);
+    EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f)));
+}
+
+TEST_F(HostOverlayTest, NoticeShowsABannerForAMoment) {
+    AdmobHelper::showVideo();
+    // Inside the banner's rounded left end, clear of its text.
+    EXPECT_FALSE(isBlack(pixelAt(0.40f, 0.1f)));
+    EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f))) << "only the banner is drawn";
+    updateHost(1.6f);
+    EXPECT_TRUE(isBlack(pixelAt(0.40f, 0.1f)));
+}
+
+}  // namespace

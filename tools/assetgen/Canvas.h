@@ -1,0 +1,48 @@
+// RGBA8 drawing surface of the asset generator: anti-aliased fills of shapes given by an inside
+// test, source-over blending, and labels in a built-in 5x7 bitmap font. Starts fully transparent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "tools/assetgen/Manifest.h"
+
+namespace assetgen {
+
+class Canvas {
+  public:
+    Canvas(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }  // rows top to bottom, RGBA
+    Rgba pixel(int x, int y) const;
+
+    // Blends colour over the pixels whose sample points pass inside(x, y) (pixel-space coordinates,
+    // pixel centres at +0.5), supersampled within bounds for smooth edges.
+    void fill(const Region& bounds, Rgba colour, const std::function<bool(double, double)>& inside);
+    void fillRect(const Region& area, Rgba colour);
+    // Blends colour with a per-pixel coverage from 0 to 1 (soft shapes such as glows), sampled at
+    // pixel centres.
+    void shade(const Region& bounds, Rgba colour, const std::function<double(double, double)>& coverage);
+    // Sets alpha to 0 wherever inside(x, y) holds: cut-outs such as a phone's screen.
+    void clear(const Region& bounds, const std::function<bool(double, double)>& inside);
+
+    // Text in the 5x7 font, centred on (centreX, centreY), each font pixel drawn as scale x scale,
+    // with an outline of half a font pixel in outlineColour for contrast on any background.
+    void drawText(std::string_view text, int centreX, int centreY, int scale, Rgba colour,
+                  Rgba outlineColour);
+    static int textWidth(std::string_view text, int scale);
+    static int textHeight(int scale);
+
+  private:
+    void blendPixel(int x, int y, Rgba colour, double coverage);
+
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace assetgen
