@@ -95,10 +95,14 @@ TEST_F(LevelScreenTest, ClosedGateShowsThePopupAndEndsTheTouch) {
 
 TEST_F(LevelScreenTest, OpenGatePuzzleTapStopsTheLockAndOpensThePuzzle) {
     Map* map = start<Map>();
+    engine::Sprite* lock = map->lock;
+    lock->retain();  // the map goes with its scene during the tap; the lock is still looked at after
     game.clear();
     tapNode(map->houses[Map::kPuzzleHouse]);
     EXPECT_EQ(sceneSwitches(), std::vector<std::string>{"puzzle_playarea plain"});
-    EXPECT_EQ(map->lock->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(lock->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(lock->getPosition(), engine::Vec2(2000, 2000));
+    lock->release();
     session().stepFrames(1);
     EXPECT_EQ(runningClass(), "puzzle_playarea");
 }

@@ -50,7 +50,8 @@ int runWindow(const RunOptions& options) {
     std::function<void(const std::string&)> sink;
     if (!options.tracePath.empty()) {
         traceFile.open(options.tracePath, std::ios::trunc);
-        sink = [&traceFile](const std::string& line) { traceFile << line << '\n'; };
+        // Flushed per line: a window run usually ends by being closed or killed.
+        sink = [&traceFile](const std::string& line) { traceFile << line << std::endl; };
     }
     GameSession session(options, sink);
     if (!session.launch()) return 1;
