@@ -183,6 +183,7 @@ bool Loading_Screen::init() {
     scheduleOnce([this](float dt) { Replace_scene(dt); }, kMainMenuAt, "Replace_scene");
     registerTouchListener();
     setKeypadEnabled(true);
+    setKeyboardEnabled(true);
     registerKeyListener();
     return true;
 }
