@@ -19,7 +19,9 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     std::string language;  // empty: from the environment
     bool logToStderr = false;
-    float hostViewScale = 0.9f;  // the desktop host's answer to the view-scale query
+    // The desktop host's answer to the view-scale query: the bottom gives up about 40 design units,
+    // which is what the touch correction of the screens makes up for.
+    float hostViewScale = 0.96f;
     RewardAnswer rewards = RewardAnswer::Grant;
     int windowWidth = 576, windowHeight = 768;
     // Keep the Java bridge backend already installed (a real JVM host) instead of the desktop host.
