@@ -63,7 +63,9 @@ void TransitionRadialCW::drawTransition(const DrawContext& context, Scene* outgo
         float tx = std::fabs(dx) > 1e-6f ? cx / std::fabs(dx) : 1e9f;
         float ty = std::fabs(dy) > 1e-6f ? cy / std::fabs(dy) : 1e9f;
         float t = std::fmin(tx, ty);
-        return Vec2(cx + dx * t, cy + dy * t);
+        // Rounding can put an edge point a hair outside the picture; the renderer rejects texture
+        // coordinates outside [0, 1] and would drop the whole wipe.
+        return Vec2(std::clamp(cx + dx * t, 0.0f, w), std::clamp(cy + dy * t, 0.0f, h));
     };
     std::vector<float> angles{start};
     float corner = std::atan2(cx, cy);

@@ -145,6 +145,25 @@ TEST_F(EngineFixture, TransitionLocksInputWhileTheIncomingSceneRuns) {
     EXPECT_TRUE(game.has("scene engine::Node radial"));
 }
 
+// Halfway through the clockwise wipe the left half still shows the old picture, the right half the new.
+TEST_F(EngineFixture, RadialWipeHalfwayShowsTheOldPictureOnTheLeft) {
+    constexpr Color4B kOld{255, 0, 0, 255}, kNew{0, 0, 255, 255};
+    layer->addChild(LayerColor::create(kOld));
+    Scene* next = Scene::create();
+    next->addChild(LayerColor::create(kNew));
+    Director::getInstance()->replaceScene(TransitionRadialCW::create(1.0f, next));
+    frames(31);  // the transition starts one frame after the request
+    auto* director = Director::getInstance();
+    ASSERT_TRUE(director->isTransitionRunning());
+    director->renderScene();
+    render::Image image;
+    ASSERT_TRUE(director->getOpenGLView()->renderer()->readPixels(nullptr, image));
+    auto red = [&](int x, int y) { return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4]; };
+    const int midY = image.height / 2;
+    EXPECT_EQ(red(image.width / 4, midY), kOld.r);
+    EXPECT_EQ(red(image.width * 3 / 4, midY), kNew.r);
+}
+
 TEST_F(EngineFixture, BackKeyReachesTheLayerOnceKeypadIsOn) {
     game.session->back();
     Director::getInstance()->queueKey(false, 42);
