@@ -12,6 +12,8 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 constexpr float kBackOvershoot = 1.70158f;
 constexpr float kBackInOutFactor = 1.525f;
+constexpr float kFullTurn = 360.0f;
+constexpr float kHalfTurn = 180.0f;
 
 template <class T>
 T* autoreleased(T* action) {
@@ -123,10 +125,11 @@ RotateTo* RotateTo::create(float duration, float degrees) {
 
 void RotateTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
-    start_ = std::fmod(target->getRotation(), 360.0f);
+    start_ = std::fmod(target->getRotation(), kFullTurn);
     diff_ = end_ - start_;
-    if (diff_ > 180) diff_ -= 360;
-    if (diff_ < -180) diff_ += 360;
+    // Targets beyond a full turn still take the short way.
+    while (diff_ > kHalfTurn) diff_ -= kFullTurn;
+    while (diff_ < -kHalfTurn) diff_ += kFullTurn;
 }
 
 void RotateTo::update(float t) {
@@ -166,6 +169,10 @@ void Hide::update(float) {
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
     return autoreleased(new CallFunc(std::move(fn)));
+}
+void CallFunc::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    called_ = false;
 }
 void CallFunc::update(float) {
     if (called_ || !fn_) return;

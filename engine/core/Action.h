@@ -173,6 +173,8 @@ class Hide : public FiniteTimeAction {
 class CallFunc : public FiniteTimeAction {
   public:
     static CallFunc* create(std::function<void()> fn);
+    // Each start arms it again (a repeated sequence calls it once per round).
+    void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(fn_); }
 

@@ -114,11 +114,23 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
     return nullptr;
 }
 
+Menu::~Menu() {
+    holdItem(nullptr);
+}
+
+void Menu::holdItem(MenuItem* item) {
+    if (item) item->retain();
+    if (selectedItem_) selectedItem_->release();
+    selectedItem_ = item;
+}
+
 bool Menu::onTouchBegan(Touch* touch) {
     if (!enabled_) return false;
     for (const Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
-    selectedItem_ = itemForTouch(touch);
+    // A touch cut off without its end (scene switch, new touch) leaves nothing pressed.
+    if (selectedItem_) selectedItem_->unselected();
+    holdItem(itemForTouch(touch));
     if (!selectedItem_) return false;
     selectedItem_->selected();
     return true;
@@ -128,16 +140,18 @@ void Menu::onTouchMoved(Touch* touch) {
     MenuItem* current = itemForTouch(touch);
     if (current == selectedItem_) return;
     if (selectedItem_) selectedItem_->unselected();
-    selectedItem_ = current;
+    holdItem(current);
     if (selectedItem_) selectedItem_->selected();
 }
 
-void Menu::onTouchEnded(Touch*) {
-    MenuItem* item = selectedItem_;
+void Menu::onTouchEnded(Touch* touch) {
+    MenuItem* item = selectedItem_;  // the hold passes to this call
     selectedItem_ = nullptr;
     if (!item) return;
     item->unselected();
-    item->activate();
+    // Only a touch that ends on the item (still in this menu and enabled) activates it.
+    if (itemForTouch(touch) == item) item->activate();
+    item->release();
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // Menus and image menu items. A menu is a full-screen layer at its own position whose items sit at
 // its origin unless moved. A touch that hits an enabled, visible item of an enabled, visible menu is
 // taken by the menu (swallowed) before any listener below; the item's callback runs when the touch
-// ends on it. A disabled menu takes no touch.
+// ends on it. A disabled menu takes no touch. The pressed item is retained until the touch ends.
 #pragma once
 
 #include <functional>
@@ -70,6 +70,7 @@ class Menu : public Layer {
     static Menu* create(MenuItem* item) { return create({item}); }
     static Menu* create() { return create(std::initializer_list<MenuItem*>{}); }
     bool init() override;
+    ~Menu() override;
     void addItem(MenuItem* item);
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -83,6 +84,9 @@ class Menu : public Layer {
 
   protected:
     MenuItem* itemForTouch(Touch* touch) const;
+    // Retains `item` (may be null) in place of the held one: an item may leave the menu, and be
+    // freed, while the finger is still down.
+    void holdItem(MenuItem* item);
     bool enabled_ = true;
     MenuItem* selectedItem_ = nullptr;
 };

@@ -181,17 +181,31 @@ bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance()->getScheduler()->isScheduled(this, key);
 }
 
+namespace {
+// The children at the start of a walk, kept alive through it: an override of onEnter or onExit may
+// remove a sibling that is still to come.
+struct RetainedChildren {
+    std::vector<Node*> nodes;
+    explicit RetainedChildren(const std::vector<Node*>& children) : nodes(children) {
+        for (Node* n : nodes) n->retain();
+    }
+    ~RetainedChildren() {
+        for (Node* n : nodes) n->release();
+    }
+};
+}  // namespace
+
 void Node::onEnter() {
     running_ = true;
-    std::vector<Node*> snapshot = children_;
-    for (Node* child : snapshot)
-        if (!child->running_) child->onEnter();
+    RetainedChildren snapshot(children_);
+    for (Node* child : snapshot.nodes)
+        if (!child->running_ && child->parent_ == this) child->onEnter();
 }
 
 void Node::onExit() {
     running_ = false;
-    std::vector<Node*> snapshot = children_;
-    for (Node* child : snapshot)
+    RetainedChildren snapshot(children_);
+    for (Node* child : snapshot.nodes)
         if (child->running_) child->onExit();
 }
 

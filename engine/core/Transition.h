@@ -16,13 +16,15 @@ class TransitionScene : public Scene {
     float getDuration() const { return duration_; }
     float progress() const { return duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f; }
     void advance(float dt) { elapsed_ += dt; }
-    bool finished() const { return elapsed_ >= duration_; }
+    // Frames of 1/60 s add up to the duration only within float rounding.
+    bool finished() const { return elapsed_ + kTimeTolerance >= duration_; }
     std::string screenClassName() const override;
     virtual const char* kindName() const = 0;
     // Draws the wipe: the incoming scene with the covering part of the outgoing one.
     virtual void drawTransition(const DrawContext& context, Scene* outgoing) = 0;
 
   protected:
+    static constexpr float kTimeTolerance = 1e-4f;  // seconds
     bool initWithScene(float duration, Scene* scene);
     Scene* inScene_ = nullptr;
     float duration_ = 0;

@@ -59,6 +59,8 @@ namespace {
 constexpr float kSizeSameAsStart = -1.0f;
 // Guards against absurd files: more particles than any effect needs, or a huge inflated image.
 constexpr int kMaxParticlesLimit = 10000;
+// Upper bound of the small integer keys (emitter type, GL blend factors).
+constexpr int kMaxGLEnum = 0xFFFF;
 constexpr size_t kMaxImageBytes = 32u << 20;
 constexpr size_t kInflateChunk = 64u << 10;
 // Window bits for inflateInit2: 15-bit window, +32 detects a gzip or zlib header by itself.
@@ -133,6 +135,12 @@ float number(const PlistValues& values, const char* key) {
     return ec == std::errc() && std::isfinite(value) ? value : 0.0f;
 }
 
+// A whole number, clamped to [low, high] before it is converted (a huge value is no crash).
+int wholeNumber(const PlistValues& values, const char* key, int low, int high) {
+    return static_cast<int>(
+        std::clamp(number(values, key), static_cast<float>(low), static_cast<float>(high)));
+}
+
 std::string text(const PlistValues& values, const char* key) {
     auto it = values.find(key);
     return it == values.end() ? std::string() : it->second;
@@ -145,11 +153,11 @@ Color4F colour(const PlistValues& values, const std::string& prefix) {
 
 ParticleConfig configFromValues(const PlistValues& v) {
     ParticleConfig c;
-    c.maxParticles = std::clamp(static_cast<int>(number(v, "maxParticles")), 0, kMaxParticlesLimit);
+    c.maxParticles = wholeNumber(v, "maxParticles", 0, kMaxParticlesLimit);
     c.duration = number(v, "duration");
     c.angle = number(v, "angle");
     c.angleVariance = number(v, "angleVariance");
-    c.mode = static_cast<int>(number(v, "emitterType")) == static_cast<int>(ParticleConfig::Mode::Radius)
+    c.mode = wholeNumber(v, "emitterType", 0, kMaxGLEnum) == static_cast<int>(ParticleConfig::Mode::Radius)
                  ? ParticleConfig::Mode::Radius
                  : ParticleConfig::Mode::Gravity;
     c.gravity = {number(v, "gravityx"), number(v, "gravityy")};
@@ -179,8 +187,8 @@ ParticleConfig configFromValues(const PlistValues& v) {
     c.rotationStartVariance = number(v, "rotationStartVariance");
     c.rotationEnd = number(v, "rotationEnd");
     c.rotationEndVariance = number(v, "rotationEndVariance");
-    c.blendSource = static_cast<int>(number(v, "blendFuncSource"));
-    c.blendDestination = static_cast<int>(number(v, "blendFuncDestination"));
+    c.blendSource = wholeNumber(v, "blendFuncSource", 0, kMaxGLEnum);
+    c.blendDestination = wholeNumber(v, "blendFuncDestination", 0, kMaxGLEnum);
     c.textureFileName = text(v, "textureFileName");
     c.textureImageData = text(v, "textureImageData");
     c.emissionRate = c.life > 0 ? static_cast<float>(c.maxParticles) / c.life : 0.0f;

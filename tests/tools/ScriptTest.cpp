@@ -13,10 +13,11 @@ using runner::parseScript;
 TEST(Script, ParsesEveryCommand) {
     std::vector<Command> cmds;
     std::string error;
-    ASSERT_TRUE(parseScript("# demo\n\nwait 1.5\nframes 3\ntap 10 20  # a tap\ndown 1 2\nmove 3 4\nup 5 6\n"
-                            "drag 1 2 3 4 5\nback\nkey 7\nreward\nhost-scale 0.8\nhost-lacks getScaleLevel\n"
-                            "background\nforeground\nscreenshot out.png\n",
-                            "demo.txt", cmds, error))
+    ASSERT_TRUE(
+        parseScript("# demo\n\nwait 1.5\nframes 3\ntap 10 20  # a tap\ndown 1 2\nmove 3 4\nup 5 6\n"
+                    "drag 1 2 3 4 5\nback\nkey 7\nreward\nhost-scale 0.8\nhost-lacks getScaleLevel\n"
+                    "background\nforeground\nscreenshot out.png\n",
+                    "demo.txt", cmds, error))
         << error;
     ASSERT_EQ(cmds.size(), 15u);
     EXPECT_EQ(cmds[0].seconds, 1.5);
@@ -37,6 +38,8 @@ TEST(Script, MalformedLinesNameFileAndLine) {
         {"\n\ntap 1 x", "s.txt:3: 'x' is not a number"},
         {"frames 2.5", "s.txt:1: '2.5' is not a whole number >= 0"},
         {"wait -1", "s.txt:1: wait takes a time >= 0"},
+        {"wait 1e300", "s.txt:1: wait time is too long"},
+        {"frames 1e300", "s.txt:1: '1e300' is too large"},
         {"back now", "s.txt:1: 'back' takes 0 operand(s), got 1"},
     };
     for (const Case& c : cases) {
@@ -57,7 +60,8 @@ struct TapLayer : engine::Layer {
             return true;
         };
         l->onTouchEnded = [](engine::Touch*, engine::Event*) { engine::log("ended"); };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, this);
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l,
+                                                                                                      this);
         return true;
     }
 };
@@ -72,7 +76,8 @@ TEST(Script, RunTracesInputLinesAndTheirEffects) {
     std::string error;
     ASSERT_TRUE(parseScript("frames 2\ntap 100 200\nwait 0.5\n", "t", cmds, error));
     ASSERT_TRUE(game.session->runScript(cmds, error));
-    EXPECT_EQ(game.bodies(), (std::vector<std::string>{"run (anonymous namespace)::TapLayer", "> tap 100 200", "log began 100 200", "log ended"}));
+    EXPECT_EQ(game.bodies(), (std::vector<std::string>{"run (anonymous namespace)::TapLayer", "> tap 100 200",
+                                                       "log began 100 200", "log ended"}));
     EXPECT_EQ(game.firstFrame("> tap 100 200"), 2);
     EXPECT_EQ(game.firstFrame("log began 100 200"), 3);
     EXPECT_EQ(game.firstFrame("log ended"), 4);

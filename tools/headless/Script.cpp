@@ -33,6 +33,11 @@ constexpr Syntax kSyntax[] = {
     {"screenshot", Command::Kind::Screenshot, "w"},  // screenshot FILE
 };
 
+// Largest whole-number operand (frames, drag steps, key code) and longest wait: a script asking
+// for more is malformed rather than a conversion out of range.
+constexpr double kMaxWholeNumber = 1e9;
+constexpr double kMaxWaitSeconds = 1e7;
+
 bool number(const std::string& token, double& out) {
     char* end = nullptr;
     out = std::strtod(token.c_str(), &end);
@@ -84,11 +89,13 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
             if (!number(token, v)) return fail("'" + token + "' is not a number");
             if (operands[i] == 'n' && (v < 0 || v != std::floor(v)))
                 return fail("'" + token + "' is not a whole number >= 0");
+            if (operands[i] == 'n' && v > kMaxWholeNumber) return fail("'" + token + "' is too large");
             numbers.push_back(v);
         }
         switch (c.kind) {
             case Command::Kind::Wait:
                 if (numbers[0] < 0) return fail("wait takes a time >= 0");
+                if (numbers[0] > kMaxWaitSeconds) return fail("wait time is too long");
                 c.seconds = numbers[0];
                 break;
             case Command::Kind::Frames:

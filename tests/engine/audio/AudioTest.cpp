@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/EngineSession.h"
 
 // Stand-in until the platform file module is linked in: a weak definition, so the real one replaces
 // it. It keeps the one rule the front relies on: an absolute path comes back unchanged.
@@ -60,6 +62,12 @@ class AudioTest : public ::testing::Test {
 };
 
 TEST_F(AudioTest, TracesEveryCallWithTheNullBackend) {
+    testing_support::TempDir assets;
+    for (const char* name : {"mainmenu.mp3", "click.mp3", "soap_loop.mp3", "end.mp3"})
+        std::ofstream(assets.path() / name) << "sound";
+    const std::string previousRoot = files::assetRoot();
+    files::setAssetRoot(assets.str());
+
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 1.0f);
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 1.0f);
     EXPECT_EQ(audio.currentMusic(), "");
@@ -81,6 +89,14 @@ TEST_F(AudioTest, TracesEveryCallWithTheNullBackend) {
     EXPECT_EQ(audio.currentMusic(), "end.mp3");
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.25f);
+
+    // A sound that is not there is named in an error line, as a real backend would name it.
+    lines.clear();
+    EXPECT_EQ(audio.playEffect("absent.mp3"), 0u);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("0 error ", 0), 0u);
+    EXPECT_NE(lines[1].find("absent.mp3"), std::string::npos);
+    files::setAssetRoot(previousRoot);
 }
 
 TEST_F(AudioTest, VolumesAreClampedToZeroToOne) {

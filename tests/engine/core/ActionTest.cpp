@@ -48,10 +48,11 @@ TEST_F(ActionFixture, RotateToTurnsTheShortWayFromTheAngleModulo360) {
     struct Case {
         float start, target, halfway;
     } cases[] = {
-        {0, 90, 45},      // plain
-        {350, 10, 360},   // across 0: 350 -> 370
-        {720, -30, -15},  // 720 mod 360 = 0
-        {-170, 170, -180},
+        {0, 90, 45},        // plain
+        {350, 10, 360},     // across 0: 350 -> 370
+        {720, -30, -15},    // 720 mod 360 = 0
+        {-170, 170, -180},  // across 180: -170 -> -190
+        {0, 810, 45},       // beyond a full turn: 810 is 90 the short way
     };
     for (const Case& c : cases) {
         node->setRotation(c.start);
@@ -84,11 +85,18 @@ TEST(EaseCurves, BackCurvesMatchTheirFormulas) {
         std::function<FiniteTimeAction*()> make;
         float t, expected;
     } cases[] = {
-        {[] { return EaseBackIn::create(MoveBy::create(1, {1000, 0})); }, 0.5f, ((s + 1) * 0.125f - s * 0.25f)},
-        {[] { return EaseBackOut::create(MoveBy::create(1, {1000, 0})); }, 0.5f,
-         (-0.5f * -0.5f * ((s + 1) * -0.5f + s) + 1)},
-        {[] { return EaseBackInOut::create(MoveBy::create(1, {1000, 0})); }, 0.25f,
-         (0.5f * 0.5f * ((s * 1.525f + 1) * 0.5f - s * 1.525f)) / 2},
+        {[] {
+             return EaseBackIn::create(MoveBy::create(1, {1000, 0}));
+         },
+         0.5f, ((s + 1) * 0.125f - s * 0.25f)},
+        {[] {
+             return EaseBackOut::create(MoveBy::create(1, {1000, 0}));
+         },
+         0.5f, (-0.5f * -0.5f * ((s + 1) * -0.5f + s) + 1)},
+        {[] {
+             return EaseBackInOut::create(MoveBy::create(1, {1000, 0}));
+         },
+         0.25f, (0.5f * 0.5f * ((s * 1.525f + 1) * 0.5f - s * 1.525f)) / 2},
     };
     for (const Case& c : cases) {
         n->setPosition(0, 0);
@@ -110,6 +118,14 @@ TEST_F(ActionFixture, RepeatForeverCarriesTheLeftOverTime) {
     node->runAction(RepeatForever::create(MoveBy::create(0.25f, {10, 0})));
     frames(600);  // 10 s = 40 rounds
     EXPECT_NEAR(node->getPositionX(), 400.0f, 0.05f);
+}
+
+TEST_F(ActionFixture, RepeatedSequenceCallsItsFunctionEveryRound) {
+    int calls = 0;
+    node->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.25f), CallFunc::create([&calls] { ++calls; })})));
+    frames(61);  // just past 1 s = 4 rounds
+    EXPECT_EQ(calls, 4);
 }
 
 TEST_F(ActionFixture, FrameAnimationEndsOnItsLastFrame) {

@@ -125,6 +125,54 @@ TEST_F(EngineFixture, MenuTakesATouchOnItsItemBeforeTheLayerBelow) {
     game.session->queueTouchUp({700, 900});
     frames(1);
     EXPECT_EQ(taps, 1);
+
+    game.session->queueTouchDown({300, 300});  // nor one that ends off it without a move between
+    frames(1);
+    game.session->queueTouchUp({700, 900});
+    frames(1);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(EngineFixture, MenuItemRemovedWhileHeldIsNotActivated) {
+    int taps = 0;
+    auto* item = MenuItemImage::create("Play-Button.png", "Play-Button.png", [&](Ref*) { ++taps; });
+    auto* menu = Menu::create(item);
+    menu->setPosition(300, 300);
+    layer->addChild(menu, 10);
+    game.session->queueTouchDown({300, 300});
+    frames(2);
+    item->removeFromParent();  // freed at the end of this frame unless the menu still holds it
+    frames(1);
+    game.session->queueTouchMove({305, 300});
+    frames(1);
+    game.session->queueTouchUp({300, 300});
+    frames(1);
+    EXPECT_EQ(taps, 0);
+}
+
+// Removes its next sibling when it enters the running scene.
+struct SiblingRemover : Node {
+    Node* victim = nullptr;
+    void onEnter() override {
+        Node::onEnter();
+        if (victim) victim->removeFromParent();
+        victim = nullptr;
+    }
+};
+
+TEST_F(EngineFixture, OnEnterMayRemoveASiblingStillToEnter) {
+    Node* holder = Node::create();
+    auto* remover = createAutoreleased<SiblingRemover>();
+    Node* victim = Node::create();
+    holder->addChild(remover);
+    holder->addChild(victim);
+    remover->victim = victim;
+    holder->retain();
+    frames(1);  // the pool lets go: the holder is the only owner of its children now
+    layer->addChild(holder);
+    holder->release();
+    EXPECT_EQ(holder->getChildren().size(), 1u);
+    EXPECT_TRUE(remover->isRunning());
 }
 
 TEST_F(EngineFixture, TransitionLocksInputWhileTheIncomingSceneRuns) {
@@ -139,7 +187,9 @@ TEST_F(EngineFixture, TransitionLocksInputWhileTheIncomingSceneRuns) {
     Director::getInstance()->queueKey(false, kKeyBack);
     frames(30);
     EXPECT_GT(incomingFrames, 25);
-    frames(40);
+    frames(29);
+    EXPECT_TRUE(Director::getInstance()->isTransitionRunning());
+    frames(1);  // 1.0 s = 60 frames after the switch, within float rounding
     EXPECT_FALSE(Director::getInstance()->isTransitionRunning());
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(game.has("scene engine::Node radial"));
@@ -228,7 +278,8 @@ TEST_F(EngineFixture, MissingImageGivesAnEmptySpriteAndAnErrorNamingTheFile) {
     EXPECT_EQ(Sprite::tryCreate("no_such_image.png"), nullptr);
     bool named = false;
     for (const auto& line : game.lines)
-        if (line.find("error") != std::string::npos && line.find("no_such_image.png") != std::string::npos) named = true;
+        if (line.find("error") != std::string::npos && line.find("no_such_image.png") != std::string::npos)
+            named = true;
     EXPECT_TRUE(named);
     frames(1);  // drawing or testing an empty sprite is harmless
 }
