@@ -14,8 +14,8 @@ engine::Scene* buildScene(int count) {
     auto* director = engine::Director::getInstance();
     director->reset();
     if (!director->getOpenGLView())
-        director->setOpenGLView(
-            new engine::GLView(engine::render::createHeadlessRenderer(bench::kOutputWidth, bench::kOutputHeight)));
+        director->setOpenGLView(new engine::GLView(
+            engine::render::createHeadlessRenderer(bench::kOutputWidth, bench::kOutputHeight)));
     engine::render::Image image{bench::kQuadTextureSize, bench::kQuadTextureSize, bench::quadTexturePixels()};
     auto texture = director->getOpenGLView()->renderer()->createTextureFromImage(image);
     engine::Scene* scene = engine::Scene::create();

@@ -52,4 +52,3 @@ BENCHMARK(BM_GetBoolForKeyHit);
 BENCHMARK(BM_GetBoolForKeyMiss);
 
 }  // namespace
-

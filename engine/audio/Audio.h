@@ -9,7 +9,7 @@
 namespace engine {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     // Paths are full paths; a file that cannot be opened logs an error naming it and plays nothing.
     virtual void playMusic(const std::string& path, bool loop) = 0;
@@ -25,7 +25,7 @@ std::unique_ptr<AudioBackend> createSdlAudioBackend();   // null when no audio d
 std::unique_ptr<AudioBackend> createNullAudioBackend();  // records nothing itself; the front traces
 
 class SimpleAudio {
-public:
+  public:
     static SimpleAudio& getInstance();
     // Takes ownership; the default backend is the null one.
     void setBackend(std::unique_ptr<AudioBackend> backend);
@@ -42,7 +42,7 @@ public:
     float getEffectsVolume() const { return effectsVolume_; }
     const std::string& currentMusic() const { return music_; }
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
     std::string music_;
     float musicVolume_ = 1.0f;

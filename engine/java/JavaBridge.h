@@ -21,11 +21,11 @@ struct MethodInfo {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // False when the class or method is missing (a pending Java exception is cleared).
-    virtual bool getStaticMethodInfo(MethodInfo& info, const std::string& className, const std::string& method,
-                                     const std::string& signature) = 0;
+    virtual bool getStaticMethodInfo(MethodInfo& info, const std::string& className,
+                                     const std::string& method, const std::string& signature) = 0;
     virtual void callStaticVoidMethod(const MethodInfo& info) = 0;
     virtual float callStaticFloatMethod(const MethodInfo& info) = 0;
     virtual void deleteLocalRef(MethodInfo& info) = 0;
@@ -33,7 +33,7 @@ public:
 
 // In-process host: a table from (method, signature) to a function, filled by the desktop host.
 class HostBackend : public Backend {
-public:
+  public:
     using Method = std::function<float()>;
     void registerMethod(const std::string& name, const std::string& signature, Method method);
     void removeMethod(const std::string& name);  // every signature of that name
@@ -43,7 +43,7 @@ public:
     float callStaticFloatMethod(const MethodInfo& info) override;
     void deleteLocalRef(MethodInfo& info) override;
 
-private:
+  private:
     std::map<std::pair<std::string, std::string>, Method> methods_;
 };
 

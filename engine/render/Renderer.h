@@ -21,7 +21,7 @@ struct Image {
 
 // A texture owned by whoever holds the shared pointer; the backend frees it with the last holder.
 class Texture {
-public:
+  public:
     virtual ~Texture() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
@@ -31,9 +31,9 @@ using TexturePtr = std::shared_ptr<Texture>;
 enum class BlendMode { Alpha, Additive };
 
 struct Vertex {
-    Vec2 position;   // output pixels, y down
-    Color4B color;   // multiplied with the texel
-    Vec2 texCoord;   // 0..1, (0, 0) the top-left texel
+    Vec2 position;  // output pixels, y down
+    Color4B color;  // multiplied with the texel
+    Vec2 texCoord;  // 0..1, (0, 0) the top-left texel
 };
 
 // Bit depths asked of the window's GL context before it is created.
@@ -43,13 +43,13 @@ struct GLContextAttrs {
 
 struct WindowConfig {
     std::string title = "velmora";
-    int width = 576;   // default desktop window, resizable
+    int width = 576;  // default desktop window, resizable
     int height = 768;
     GLContextAttrs glAttrs;
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // PNG (or any SDL_image format) from a file; null and an error line naming the file on failure.

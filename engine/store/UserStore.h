@@ -18,7 +18,7 @@ struct StoredValue {
 };
 
 class StoreBackend {
-public:
+  public:
     virtual ~StoreBackend() = default;
     // Opens (creating when absent) the store file and loads every key. A file that is not a valid
     // store is moved aside with a timestamped name, an error is logged and an empty store is used.
@@ -30,7 +30,7 @@ public:
 std::unique_ptr<StoreBackend> createSqliteStoreBackend();
 
 class UserStore {
-public:
+  public:
     static UserStore& getInstance();
     // Opens DIR/velmora_store.sqlite with the given backend (default: SQLite) and loads it.
     // Before open() the store lives in memory only.
@@ -46,7 +46,7 @@ public:
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     void set(const std::string& key, StoredValue value);
     std::unordered_map<std::string, StoredValue> values_;
     std::vector<std::string> dirtyOrder_;

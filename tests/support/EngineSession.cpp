@@ -36,10 +36,13 @@ HeadlessGame::HeadlessGame(runner::RunOptions o) {
     resetSharedStateForTests();  // every game of a test is a fresh process
     options = o.headless ? o : headlessOptions(store.str());
     if (options.storeDir.empty()) options.storeDir = store.str();
-    session = std::make_unique<runner::GameSession>(options, [this](const std::string& line) { lines.push_back(line); });
+    session = std::make_unique<runner::GameSession>(
+        options, [this](const std::string& line) { lines.push_back(line); });
 }
 
-HeadlessGame::~HeadlessGame() { session.reset(); }
+HeadlessGame::~HeadlessGame() {
+    session.reset();
+}
 
 std::string body(const std::string& line) {
     size_t space = line.find(' ');

@@ -20,8 +20,9 @@ ProgramRun runProgram(const testing_support::TempDir& dir, const std::string& sc
     std::string scriptPath = dir.str() + "/script.txt", tracePath = dir.str() + "/trace.txt",
                 errPath = dir.str() + "/stderr.txt";
     std::ofstream(scriptPath) << script;
-    std::string cmd = std::string(VELMORA_BINARY_DIR) + "/velmora --headless --script " + scriptPath + " --trace " +
-                      tracePath + " --store " + dir.str() + "/store --assets " + VELMORA_ASSET_DIR + " 2>" + errPath;
+    std::string cmd = std::string(VELMORA_BINARY_DIR) + "/velmora --headless --script " + scriptPath +
+                      " --trace " + tracePath + " --store " + dir.str() + "/store --assets " +
+                      VELMORA_ASSET_DIR + " 2>" + errPath;
     int status = std::system(cmd.c_str());
     auto slurp = [](const std::string& path) {
         std::ifstream in(path);

@@ -34,7 +34,7 @@ TEST(RenderTexture, SavesAnUprightPngInTheWritableFolder) {
     ASSERT_EQ(image.width, 768);
     ASSERT_EQ(image.height, 1024);
     auto pixel = [&](int x, int y) { return &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4]; };
-    EXPECT_EQ(pixel(10, 10)[0], 255);   // top row: red
+    EXPECT_EQ(pixel(10, 10)[0], 255);  // top row: red
     EXPECT_EQ(pixel(10, 10)[2], 0);
     EXPECT_EQ(pixel(10, 1000)[2], 255);  // bottom: the blue clear colour
     EXPECT_EQ(pixel(10, 1000)[0], 0);
