@@ -53,11 +53,7 @@ constexpr float kBadgeScale = 2;     // times (sx, sy)
 constexpr int kBadgeZ = 200;         // in its parent
 constexpr Vec2 kParked{2000, 2000};  // raw, in the badge's parent
 
-constexpr const char* kHomeImage = "Home-Button.png";
-constexpr int kHomeTag = 1;
 constexpr Vec2 kHomeMenuAt{60, 950};
-constexpr int kHomeMenuZ = 100;
-constexpr float kPulseLow = 0.9f, kPulseHigh = 1.0f, kPulseTime = 0.8f;
 
 constexpr const char* kTapSound = "level_viewtap.mp3";
 constexpr int kRequested = 1;
@@ -103,15 +99,7 @@ bool HousePickerScreen::init() {
     addChild(video_button);
     engine::log("6_level");
 
-    home_button = engine::MenuItemImage::create(kHomeImage, kHomeImage,
-                                                [this](engine::Ref* sender) { Home_clicked(sender); });
-    home_button->setScale((sx + sy) / 2);
-    home_button->setTag(kHomeTag);
-    home_button->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::ScaleTo::create(kPulseTime, kPulseLow), engine::ScaleTo::create(kPulseTime, kPulseHigh)})));
-    home_menu = engine::Menu::create(home_button);
-    home_menu->setPosition(design(kHomeMenuAt.x, kHomeMenuAt.y));
-    addChild(home_menu, kHomeMenuZ);
+    addHomeButton(kHomeMenuAt, [this](engine::Ref* sender) { Home_clicked(sender); });
 
     addNextArrow();
     engine::log("7_level");

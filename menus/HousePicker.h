@@ -42,8 +42,6 @@ class HousePickerScreen : public LinkStripScreen {
     engine::Sprite* locked_house = nullptr;
     engine::Sprite* video_button = nullptr;
     engine::Sprite* lock_badge = nullptr;
-    engine::MenuItemImage* home_button = nullptr;
-    engine::Menu* home_menu = nullptr;
 
   protected:
     void backAction() override;

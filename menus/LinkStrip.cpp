@@ -39,7 +39,24 @@ struct ArrowRow {
 };
 constexpr ArrowRow kNextArrow{"Level_Next.png", 1, {700000, 220}, {700, 220}, {1200, 220}};
 constexpr ArrowRow kPreviousArrow{"Level_Previous.png", 2, {-70, 220}, {70, 220}, {-200, 220}};
+
+constexpr const char* kHomeImage = "Home-Button.png";
+constexpr int kHomeTag = 1;
+constexpr int kHomeMenuZ = 100;
+constexpr float kHomePulseLow = 0.9f, kHomePulseHigh = 1.0f, kHomePulseTime = 0.8f;  // absolute scales
 }  // namespace
+
+void LinkStripScreen::addHomeButton(engine::Vec2 designPoint, engine::MenuItem::Callback onTap) {
+    home_button = engine::MenuItemImage::create(kHomeImage, kHomeImage, std::move(onTap));
+    home_button->setScale((sx + sy) / 2);
+    home_button->setTag(kHomeTag);
+    home_button->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(kHomePulseTime, kHomePulseLow),
+                                  engine::ScaleTo::create(kHomePulseTime, kHomePulseHigh)})));
+    home_menu = engine::Menu::create(home_button);
+    home_menu->setPosition(design(designPoint.x, designPoint.y));
+    addChild(home_menu, kHomeMenuZ);
+}
 
 void LinkStripScreen::addPageStrip() {
     page_strip = engine::LayerColor::create({0, 0, 0, 0}, kStripPages * kPageWidth, kStripHeight);

@@ -23,6 +23,9 @@ class LinkStripScreen : public ScreenLayer {
     engine::MenuItemImage* previous_arrow = nullptr;
     engine::Menu* previous_menu = nullptr;
     int page_index = 0;  // page shown; negative after previous taps from 0
+    // The hosts' pulsing Home button, alone in its menu.
+    engine::MenuItemImage* home_button = nullptr;
+    engine::Menu* home_menu = nullptr;
 
   protected:
     // Build steps, called by the host's set-up in its order.
@@ -30,6 +33,7 @@ class LinkStripScreen : public ScreenLayer {
     void addLinkTiles();
     void addNextArrow();
     void addPreviousArrow();
+    void addHomeButton(engine::Vec2 designPoint, engine::MenuItem::Callback onTap);
 
     // Strip step of the touch-began handler: first rewrites touch_point in strip coordinates (the
     // host's house tests use that point), then, after the host's house tests, the four tile tests.

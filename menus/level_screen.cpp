@@ -60,11 +60,7 @@ constexpr float kHopTime = 1.0f;
 constexpr float kHopHeight = 5.0f;  // raw
 constexpr int kHopJumps = 3;
 
-constexpr const char* kHomeImage = "Home-Button.png";
-constexpr int kHomeTag = 1;
 constexpr Vec2 kHomeMenuAt{580, 958};
-constexpr int kHomeMenuZ = 100;
-constexpr float kPulseLow = 0.9f, kPulseHigh = 1.0f, kPulseTime = 0.8f;
 
 constexpr int kPopupZ = 100;
 
@@ -113,15 +109,7 @@ bool level_screen::init() {
     addChild(more_games_arrow);
     engine::log("6_level");
 
-    home_button = engine::MenuItemImage::create(kHomeImage, kHomeImage,
-                                                [this](engine::Ref* sender) { Home_clicked(sender); });
-    home_button->setScale((sx + sy) / 2);
-    home_button->setTag(kHomeTag);
-    home_button->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::ScaleTo::create(kPulseTime, kPulseLow), engine::ScaleTo::create(kPulseTime, kPulseHigh)})));
-    home_menu = engine::Menu::create(home_button);
-    home_menu->setPosition(design(kHomeMenuAt.x, kHomeMenuAt.y));
-    addChild(home_menu, kHomeMenuZ);
+    addHomeButton(kHomeMenuAt, [this](engine::Ref* sender) { Home_clicked(sender); });
 
     addNextArrow();
     engine::log("7_level");

@@ -24,8 +24,6 @@ class level_screen : public LinkStripScreen, public ScreenFactory<level_screen> 
     engine::Sprite* houses[kHouseCount] = {};  // in the order of the touch tests
     engine::Sprite* video_button = nullptr;
     engine::Sprite* more_games_arrow = nullptr;
-    engine::MenuItemImage* home_button = nullptr;
-    engine::Menu* home_menu = nullptr;
     engine::Sprite* lock = nullptr;  // over the puzzle house while the gate is closed
 
   protected:
