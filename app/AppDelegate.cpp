@@ -1,6 +1,7 @@
 // Start-up of the module: the native init hook and the application delegate.
 #include "app/AppDelegate.h"
 
+#include "app/ScreenLayer.h"
 #include "app/SharedState.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
@@ -11,7 +12,6 @@
 namespace {
 constexpr const char* kViewTitle = "velmora";
 constexpr double kFrameInterval = 1.0 / 60;
-constexpr float kDesignWidth = 768, kDesignHeight = 1024;
 constexpr const char* kMenuMusic = "mainmenu.mp3";
 constexpr float kMusicVolume = 0.5f, kEffectsVolume = 1.0f;
 constexpr int kFirstRunDone = 1;
@@ -34,7 +34,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
     if (auto* view = director->getOpenGLView())
-        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
+        view->setDesignResolutionSize(design_space::kWidth, design_space::kHeight,
+                                      engine::ResolutionPolicy::ExactFit);
     auto& audio = engine::SimpleAudio::getInstance();
     audio.playBackgroundMusic(kMenuMusic, true);
     audio.setBackgroundMusicVolume(kMusicVolume);

@@ -8,8 +8,6 @@
 #include "engine/core/Log.h"
 
 namespace {
-constexpr float kDesignWidth = 768.0f;
-constexpr float kDesignHeight = 1024.0f;
 constexpr float kNoViewScale = 1.0f;  // the Java side has not answered (or asks for no scaling)
 }  // namespace
 
@@ -39,8 +37,8 @@ void ScreenLayer::onKeyReleased(int keyCode, engine::Event*) {
 
 void ScreenLayer::setUpDesignSpace() {
     winSize = engine::Director::getInstance()->getWinSize();
-    sx = winSize.width / kDesignWidth;
-    sy = winSize.height / kDesignHeight;
+    sx = winSize.width / design_space::kWidth;
+    sy = winSize.height / design_space::kHeight;
 }
 
 void ScreenLayer::setTopAnchor() {

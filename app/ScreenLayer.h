@@ -9,6 +9,12 @@
 #include "engine/core/Event.h"
 #include "engine/core/Layer.h"
 
+// The portrait design area every position and size of the game is written in.
+namespace design_space {
+constexpr float kWidth = 768.0f;
+constexpr float kHeight = 1024.0f;
+}  // namespace design_space
+
 // Per-class constants of the view-scale chain and the touch correction.
 struct ViewScaleConstants {
     float firstDelay;      // seconds before the chain starts polling

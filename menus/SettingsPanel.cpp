@@ -15,9 +15,6 @@
 namespace {
 using engine::Vec2;
 
-constexpr float kDesignWidth = 768.0f;
-constexpr float kDesignHeight = 1024.0f;
-
 constexpr int kButtonCount = 5;
 constexpr int kMenuZ = 100;
 constexpr int kAddingOrder[kButtonCount] = {2, 3, 4, 5, 1};  // the settings button ends on top
@@ -50,7 +47,7 @@ engine::Size windowSize() {
 
 Vec2 panelUnits(Vec2 design) {
     const engine::Size win = windowSize();
-    return {design.x * win.width / kDesignWidth, design.y * win.height / kDesignHeight};
+    return {design.x * win.width / design_space::kWidth, design.y * win.height / design_space::kHeight};
 }
 
 engine::MenuItemImage* soundButtonFor(bool musicOn, const engine::MenuItem::Callback& onTap) {
@@ -61,7 +58,7 @@ engine::MenuItemImage* soundButtonFor(bool musicOn, const engine::MenuItem::Call
 
 float panelButtonScale() {
     const engine::Size win = windowSize();
-    return (win.width / kDesignWidth + win.height / kDesignHeight) / 2;
+    return (win.width / design_space::kWidth + win.height / design_space::kHeight) / 2;
 }
 
 namespace settings_panel {

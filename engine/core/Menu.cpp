@@ -25,28 +25,25 @@ MenuItemSprite* MenuItemSprite::create(Sprite* normal, Sprite* selected, Callbac
     return item;
 }
 
-void MenuItemSprite::setNormalImage(Sprite* sprite) {
-    if (sprite == normal_) return;
-    if (normal_) removeChild(normal_, true);
-    normal_ = sprite;
-    if (normal_) {
-        normal_->setAnchorPoint({0, 0});
-        normal_->setPosition(0, 0);
-        addChild(normal_);
-        setContentSize(normal_->getContentSize());
+void MenuItemSprite::replaceImage(Sprite*& slot, Sprite* sprite) {
+    if (sprite == slot) return;
+    if (slot) removeChild(slot, true);
+    slot = sprite;
+    if (slot) {
+        slot->setAnchorPoint({0, 0});  // the image fills the item from its origin
+        slot->setPosition(0, 0);
+        addChild(slot);
     }
+}
+
+void MenuItemSprite::setNormalImage(Sprite* sprite) {
+    replaceImage(normal_, sprite);
+    if (normal_) setContentSize(normal_->getContentSize());
     updateShown();
 }
 
 void MenuItemSprite::setSelectedImage(Sprite* sprite) {
-    if (sprite == selectedImage_) return;
-    if (selectedImage_) removeChild(selectedImage_, true);
-    selectedImage_ = sprite;
-    if (selectedImage_) {
-        selectedImage_->setAnchorPoint({0, 0});
-        selectedImage_->setPosition(0, 0);
-        addChild(selectedImage_);
-    }
+    replaceImage(selectedImage_, sprite);
     updateShown();
 }
 

@@ -49,6 +49,7 @@ class MenuItemSprite : public MenuItem {
 
   protected:
     void updateShown();
+    void replaceImage(Sprite*& slot, Sprite* sprite);
     Sprite* normal_ = nullptr;
     Sprite* selectedImage_ = nullptr;
 };
