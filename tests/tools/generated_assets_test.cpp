@@ -1,10 +1,13 @@
 // The generated asset folder against the manifest: every listed file exists and is what its name
-// says (PNG of the listed size, particle list with its texture, MP3, PCM WAV, TrueType font), and
-// the PNG encoder's output decodes back to the pixels it was given.
+// says (PNG of the listed size, particle list with its texture, MP3, PCM WAV, TrueType font), the
+// PNG writer's output decodes back to the pixels it was given, and labels are set in the font.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Encoding.h"
+#include "tools/assetgen/LabelFont.h"
 #include "tools/assetgen/Manifest.h"
 
 namespace assetgen {
@@ -109,38 +113,59 @@ TEST(PngEncoder, OutputDecodesToTheCanvasPixels) {
     const Bytes png = encodePng(canvas);
     ASSERT_TRUE(isPng(png));
     EXPECT_EQ(pngSize(png), (std::pair<uint32_t, uint32_t>{3, 2}));
-
-    Bytes idat;
-    std::vector<std::string> chunkTypes;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t length = bigEndian32(png, at);
-        const std::string type(png.begin() + static_cast<long>(at) + 4,
-                               png.begin() + static_cast<long>(at) + 8);
-        chunkTypes.push_back(type);
-        const uLong crc = crc32(0L, png.data() + at + 4, length + 4);
-        EXPECT_EQ(bigEndian32(png, at + 8 + length), static_cast<uint32_t>(crc)) << "CRC of " << type;
-        if (type == "IDAT")
-            idat.insert(idat.end(), png.begin() + static_cast<long>(at) + 8,
-                        png.begin() + static_cast<long>(at + 8 + length));
-        at += 12 + length;
-    }
-    EXPECT_EQ(chunkTypes, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
     EXPECT_EQ(png[24], 8) << "bit depth";
     EXPECT_EQ(png[25], 6) << "colour type RGBA";
 
-    const Bytes rows = inflated(idat);
-    ASSERT_EQ(rows.size(), 2u * (1 + 3 * 4));
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
     for (int y = 0; y < 2; ++y) {
-        EXPECT_EQ(rows[y * 13], 0) << "filter byte of row " << y;
         for (int x = 0; x < 3; ++x) {
-            const Rgba expected = canvas.pixel(x, y);
-            const uint8_t* got = &rows[y * 13 + 1 + x * 4];
-            EXPECT_EQ((Rgba{got[0], got[1], got[2], got[3]}), expected) << x << "," << y;
+            const uint8_t* got = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            EXPECT_EQ((Rgba{got[0], got[1], got[2], got[3]}), canvas.pixel(x, y)) << x << "," << y;
         }
     }
+    SDL_FreeSurface(rgba);
     EXPECT_EQ(canvas.pixel(0, 0), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(canvas.pixel(1, 0).a, 0);
     EXPECT_EQ(canvas.pixel(2, 1), (Rgba{0, 0, 255, 128}));
+}
+
+// Labels come from the installed TrueType font: capitals reach the cap height the scale asks for,
+// a longer text is wider, and a font that cannot be read is an error naming the file.
+TEST(LabelFont, RendersCapitalsAtTheScaleHeight) {
+    ASSERT_TRUE(projectManifest().ok()) << projectManifest().error;
+    std::string source;
+    for (const ManifestEntry& entry : projectManifest().entries)
+        if (entry.kind == AssetKind::Font) source = entry.option("source");
+    LabelFont font(source);
+    std::string error;
+    ASSERT_TRUE(font.open(error)) << error;
+    for (const int scale : {1, 3, 8}) {
+        SCOPED_TRACE(scale);
+        const TextMask mask = font.render("HI", scale, 0);
+        ASSERT_GT(mask.width, 0);
+        int top = mask.height, bottom = -1;
+        for (int y = 0; y < mask.height; ++y)
+            for (int x = 0; x < mask.width; ++x)
+                if (mask.coverage[static_cast<size_t>(y) * mask.width + x] > 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_NEAR(bottom - top + 1, LabelFont::capHeight(scale), 1 + scale / 3);
+        EXPECT_NEAR(top, mask.capTop, 1 + scale / 3);
+        EXPECT_GT(font.textWidth("HIHI", scale), font.textWidth("HI", scale));
+    }
+    const TextMask plain = font.render("HI", 4, 0), outlined = font.render("HI", 4, 2);
+    EXPECT_NEAR(outlined.inkRight - outlined.inkLeft, plain.inkRight - plain.inkLeft + 4, 1);
+    EXPECT_NEAR(outlined.inkBottom - outlined.inkTop, plain.inkBottom - plain.inkTop + 4, 1);
+
+    LabelFont missing("/nonexistent/font.ttf");
+    EXPECT_FALSE(missing.open(error));
+    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos) << error;
+    EXPECT_EQ(missing.textWidth("HI", 2), 0);
 }
 
 TEST(GeneratedAssets, ProjectManifestParses) {

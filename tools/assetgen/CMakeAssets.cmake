@@ -7,7 +7,8 @@ file(GLOB ASSETGEN_LIB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/asset
 list(FILTER ASSETGEN_LIB_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(velmora_assetgen_lib STATIC ${ASSETGEN_LIB_SOURCES})
 target_include_directories(velmora_assetgen_lib PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(velmora_assetgen_lib PUBLIC ZLIB::ZLIB ${MP3LAME_LIB})
+target_link_libraries(velmora_assetgen_lib PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_TTF ZLIB::ZLIB
+  ${MP3LAME_LIB})
 
 target_link_libraries(velmora_assetgen PRIVATE ZLIB::ZLIB ${MP3LAME_LIB} Threads::Threads)
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/assetgen/Font5x7.h"
-
 namespace assetgen {
 namespace {
 
@@ -74,39 +72,12 @@ void Canvas::clear(const Region& bounds, const std::function<bool(double, double
             if (inside(x + 0.5, y + 0.5)) pixels_[(static_cast<size_t>(y) * width_ + x) * 4 + 3] = 0;
 }
 
-int Canvas::textWidth(std::string_view text, int scale) {
-    if (text.empty()) return 0;
-    return (static_cast<int>(text.size()) * kGlyphAdvance - (kGlyphAdvance - kGlyphWidth)) * scale;
-}
-
-int Canvas::textHeight(int scale) {
-    return kGlyphHeight * scale;
-}
-
-void Canvas::drawText(std::string_view text, int centreX, int centreY, int scale, Rgba colour,
-                      Rgba outlineColour) {
-    const int left = centreX - textWidth(text, scale) / 2;
-    const int top = centreY - textHeight(scale) / 2;
-    // Outline first: every set font pixel widened by one font pixel in all directions.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            const Glyph& glyph = glyphFor(text[i]);
-            const int glyphLeft = left + static_cast<int>(i) * kGlyphAdvance * scale;
-            for (int row = 0; row < kGlyphHeight; ++row) {
-                for (int column = 0; column < kGlyphWidth; ++column) {
-                    if (!(glyph[row] & (1 << (kGlyphWidth - 1 - column)))) continue;
-                    const int px = glyphLeft + column * scale, py = top + row * scale;
-                    if (pass == 0) {
-                        const int border = std::max(1, scale / 2);
-                        fillRect({px - border, py - border, scale + 2 * border, scale + 2 * border},
-                                 outlineColour);
-                    } else {
-                        fillRect({px, py, scale, scale}, colour);
-                    }
-                }
-            }
-        }
-    }
+void Canvas::blendMask(int left, int top, int maskWidth, int maskHeight, const std::vector<uint8_t>& coverage,
+                       Rgba colour) {
+    if (coverage.size() < static_cast<size_t>(maskWidth) * maskHeight) return;
+    for (int y = 0; y < maskHeight; ++y)
+        for (int x = 0; x < maskWidth; ++x)
+            blendPixel(left + x, top + y, colour, coverage[static_cast<size_t>(y) * maskWidth + x] / 255.0);
 }
 
 }  // namespace assetgen

@@ -1,10 +1,9 @@
 // RGBA8 drawing surface of the asset generator: anti-aliased fills of shapes given by an inside
-// test, source-over blending, and labels in a built-in 5x7 bitmap font. Starts fully transparent.
+// test, source-over blending, and coverage masks such as rendered text. Starts fully transparent.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <vector>
 
 #include "tools/assetgen/Manifest.h"
@@ -30,12 +29,10 @@ class Canvas {
     // Sets alpha to 0 wherever inside(x, y) holds: cut-outs such as a phone's screen.
     void clear(const Region& bounds, const std::function<bool(double, double)>& inside);
 
-    // Text in the 5x7 font, centred on (centreX, centreY), each font pixel drawn as scale x scale,
-    // with an outline of half a font pixel in outlineColour for contrast on any background.
-    void drawText(std::string_view text, int centreX, int centreY, int scale, Rgba colour,
-                  Rgba outlineColour);
-    static int textWidth(std::string_view text, int scale);
-    static int textHeight(int scale);
+    // Blends colour through a coverage mask (0..255 per pixel, rows top to bottom) whose top left
+    // corner lands on (left, top); the parts outside the canvas are dropped.
+    void blendMask(int left, int top, int maskWidth, int maskHeight, const std::vector<uint8_t>& coverage,
+                   Rgba colour);
 
   private:
     void blendPixel(int x, int y, Rgba colour, double coverage);

@@ -1,61 +1,64 @@
-// PNG layout: signature, IHDR (8-bit RGBA, no interlace), one IDAT holding the zlib stream of
-// the rows (each row led by filter type 0), IEND. Chunk CRCs cover the type and the data.
+// PNG bytes come from SDL_image's writer, pointed at a stream that appends to a byte vector; the
+// canvas rows are handed over as an RGBA32 surface without a copy.
 #include "tools/assetgen/Encoding.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <zlib.h>
 
-#include <array>
+#include <mutex>
 
 namespace assetgen {
 namespace {
 
-constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr uint8_t kBitDepth = 8;
-constexpr uint8_t kColourTypeRgba = 6;
-constexpr uint8_t kFilterNone = 0;
 constexpr int kGzipWindowBits = 15 + 16;  // zlib's way of asking for a gzip wrapper
 constexpr int kMemoryLevel = 8;
 
-void putBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+Sint64 growingSize(SDL_RWops* stream) {
+    return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(stream->hidden.unknown.data1)->size());
 }
-
-void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
-    putBigEndian32(out, static_cast<uint32_t>(data.size()));
-    const size_t typeStart = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + typeStart, static_cast<uInt>(out.size() - typeStart));
-    putBigEndian32(out, static_cast<uint32_t>(crc));
+Sint64 growingSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    // The writer only asks where it is; the stream is append-only.
+    return offset == 0 && whence != RW_SEEK_SET ? growingSize(stream) : -1;
+}
+size_t growingRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+size_t growingWrite(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(stream->hidden.unknown.data1);
+    const auto* first = static_cast<const uint8_t*>(data);
+    bytes->insert(bytes->end(), first, first + size * count);
+    return count;
+}
+int growingClose(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
 }
 
 }  // namespace
 
 std::vector<uint8_t> encodePng(const Canvas& canvas) {
-    const size_t rowBytes = static_cast<size_t>(canvas.width()) * 4;
-    std::vector<uint8_t> raw;
-    raw.reserve((rowBytes + 1) * canvas.height());
-    for (int y = 0; y < canvas.height(); ++y) {
-        raw.push_back(kFilterNone);
-        const auto row = canvas.pixels().begin() + static_cast<std::ptrdiff_t>(y * rowBytes);
-        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+    static std::once_flag started;
+    std::call_once(started, [] { IMG_Init(IMG_INIT_PNG); });
+    std::vector<uint8_t> png;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(canvas.pixels().data()), canvas.width(),
+                                           canvas.height(), 32, canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_RWops* stream = surface ? SDL_AllocRW() : nullptr;
+    if (!stream) {
+        SDL_FreeSurface(surface);
         return {};
-    packed.resize(packedSize);
-
-    std::vector<uint8_t> header;
-    putBigEndian32(header, static_cast<uint32_t>(canvas.width()));
-    putBigEndian32(header, static_cast<uint32_t>(canvas.height()));
-    header.insert(header.end(), {kBitDepth, kColourTypeRgba, 0, 0, 0});  // compression, filter, interlace
-
-    std::vector<uint8_t> png(kPngSignature.begin(), kPngSignature.end());
-    putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", packed);
-    putChunk(png, "IEND", {});
+    }
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = growingSize;
+    stream->seek = growingSeek;
+    stream->read = growingRead;
+    stream->write = growingWrite;
+    stream->close = growingClose;
+    stream->hidden.unknown.data1 = &png;
+    const int status = IMG_SavePNG_RW(surface, stream, 1);
+    SDL_FreeSurface(surface);
+    if (status != 0) return {};
     return png;
 }
 

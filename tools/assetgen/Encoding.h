@@ -1,5 +1,6 @@
-// Byte encoders of the asset generator over zlib: PNG (RGBA8, deflate, CRC-32 per chunk), gzip
-// and base64. Pure functions of their input; a zlib failure yields an empty result.
+// Byte encoders of the asset generator: PNG through SDL_image (the image library the engine
+// loads with), gzip through zlib, and base64. Pure functions of their input; a library failure
+// yields an empty result.
 #pragma once
 
 #include <cstdint>

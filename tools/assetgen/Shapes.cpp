@@ -668,7 +668,7 @@ int optionInt(const ManifestEntry& entry, const std::string& key, int fallback) 
 }
 
 // Splits a label that does not fit on one line at the space nearest its middle.
-std::vector<std::string> labelLines(const std::string& label, int maxWidth) {
+std::vector<std::string> labelLines(const std::string& label, int maxWidth, LabelFont& font) {
     const size_t middle = label.size() / 2;
     size_t best = std::string::npos;
     for (size_t i = 0; i < label.size(); ++i)
@@ -676,20 +676,26 @@ std::vector<std::string> labelLines(const std::string& label, int maxWidth) {
             (best == std::string::npos || std::abs(static_cast<long>(i) - static_cast<long>(middle)) <
                                               std::abs(static_cast<long>(best) - static_cast<long>(middle))))
             best = i;
-    if (Canvas::textWidth(label, 2) <= maxWidth || best == std::string::npos) return {label};
+    if (font.textWidth(label, 2) <= maxWidth || best == std::string::npos) return {label};
     return {label.substr(0, best), label.substr(best + 1)};
 }
 
-void paintLabel(Canvas& canvas, const ManifestEntry& entry, const Box& area) {
+// The largest scale (up to kMaxLabelScale) at which every line fits the label area.
+int fittingScale(const std::vector<std::string>& lines, const Box& area, LabelFont& font) {
     const int maxWidth = static_cast<int>(area.w * kLabelWidthShare);
-    const std::vector<std::string> lines = labelLines(entry.label, maxWidth);
-    size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, line.size());
-    const int byWidth = maxWidth / std::max(1, Canvas::textWidth(std::string(longest, 'M'), 1));
-    const int byHeight =
-        static_cast<int>(area.h * kLabelHeightShare / (Canvas::textHeight(1) * lines.size()));
-    const int scale =
-        optionInt(entry, "labelscale", std::clamp(std::min(byWidth, byHeight), 1, kMaxLabelScale));
+    const int maxHeight = static_cast<int>(area.h * kLabelHeightShare);
+    for (int scale = kMaxLabelScale; scale > 1; --scale) {
+        bool fits = LabelFont::capHeight(scale) * static_cast<int>(lines.size()) <= maxHeight;
+        for (const std::string& line : lines) fits = fits && font.textWidth(line, scale) <= maxWidth;
+        if (fits) return scale;
+    }
+    return 1;
+}
+
+void paintLabel(Canvas& canvas, const ManifestEntry& entry, const Box& area, LabelFont& font) {
+    const std::vector<std::string> lines =
+        labelLines(entry.label, static_cast<int>(area.w * kLabelWidthShare), font);
+    const int scale = optionInt(entry, "labelscale", fittingScale(lines, area, font));
     int centreX = static_cast<int>(area.cx()), centreY = static_cast<int>(area.cy());
     if (entry.options.contains("labelat")) {
         const std::string at = entry.option("labelat");
@@ -700,10 +706,24 @@ void paintLabel(Canvas& canvas, const ManifestEntry& entry, const Box& area) {
     const bool darkText = luminance(entry.colour) > kLuminanceForDarkText;
     const Rgba text = darkText ? kInk : kWhite;
     const Rgba outline = darkText ? withAlpha(kWhite, 255) : withAlpha(kInk, 255);
-    const int lineStep = Canvas::textHeight(scale) + scale * 3;
+    const int border = std::max(1, scale / 2);
+    const int lineStep = LabelFont::capHeight(scale) + scale * 3;
     const int firstY = centreY - lineStep * (static_cast<int>(lines.size()) - 1) / 2;
-    for (size_t i = 0; i < lines.size(); ++i)
-        canvas.drawText(lines[i], centreX, firstY + static_cast<int>(i) * lineStep, scale, text, outline);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // Each line's capitals are centred on its centre point; the outline is drawn first, under
+        // the letters, for contrast on any background.
+        const int lineCentreY = firstY + static_cast<int>(i) * lineStep;
+        const int left = centreX - font.textWidth(lines[i], scale) / 2;
+        const int capTop = lineCentreY - LabelFont::capHeight(scale) / 2;
+        const TextMask letters = font.render(lines[i], scale, 0);
+        const int lettersTop = capTop - letters.capTop;
+        // The rim is the letters widened on every side: centre its ink on theirs.
+        const TextMask rim = font.render(lines[i], scale, border);
+        const int rimLeft = left + (letters.inkLeft + letters.inkRight - rim.inkLeft - rim.inkRight) / 2;
+        const int rimTop = lettersTop + (letters.inkTop + letters.inkBottom - rim.inkTop - rim.inkBottom) / 2;
+        canvas.blendMask(rimLeft, rimTop, rim.width, rim.height, rim.coverage, outline);
+        canvas.blendMask(left, lettersTop, letters.width, letters.height, letters.coverage, text);
+    }
 }
 
 }  // namespace
@@ -712,7 +732,7 @@ bool isShapePrimitive(std::string_view name) {
     return findPrimitive(name) != nullptr;
 }
 
-Canvas paintEntry(const ManifestEntry& entry) {
+Canvas paintEntry(const ManifestEntry& entry, LabelFont& font) {
     Canvas canvas(entry.width, entry.height);
     Brush brush{canvas};
     const int frame = optionInt(entry, "frame", 0);
@@ -727,7 +747,8 @@ Canvas paintEntry(const ManifestEntry& entry) {
         const Region first = entry.shape.front().region.value_or(Region{0, 0, entry.width, entry.height});
         paintLabel(canvas, entry,
                    {static_cast<double>(first.x), static_cast<double>(first.y), static_cast<double>(first.w),
-                    static_cast<double>(first.h)});
+                    static_cast<double>(first.h)},
+                   font);
     }
     return canvas;
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/LabelFont.h"
 #include "tools/assetgen/Manifest.h"
 
 namespace assetgen {
 
-// Paints entry (an image, or a particle's embedded texture) onto a canvas of its size.
-Canvas paintEntry(const ManifestEntry& entry);
+// Paints entry (an image, or a particle's embedded texture) onto a canvas of its size, its label
+// in `font`.
+Canvas paintEntry(const ManifestEntry& entry, LabelFont& font);
 
 }  // namespace assetgen

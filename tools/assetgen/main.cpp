@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/assetgen/Encoding.h"
+#include "tools/assetgen/LabelFont.h"
 #include "tools/assetgen/Manifest.h"
 #include "tools/assetgen/Particles.h"
 #include "tools/assetgen/Shapes.h"
@@ -45,17 +46,18 @@ bool writeIfChanged(const fs::path& path, const std::vector<uint8_t>& bytes, boo
     return static_cast<bool>(out);
 }
 
-std::vector<uint8_t> generate(const ManifestEntry& entry, std::string& error) {
+std::vector<uint8_t> generate(const ManifestEntry& entry, assetgen::LabelFont& font, std::string& error) {
     switch (entry.kind) {
         case AssetKind::Image: {
-            auto png = assetgen::encodePng(assetgen::paintEntry(entry));
+            auto png = assetgen::encodePng(assetgen::paintEntry(entry, font));
             if (png.empty()) error = "PNG compression failed";
             return png;
         }
         case AssetKind::Particle: {
             std::string embedded;
             if (entry.embedsTexture()) {
-                const auto packed = assetgen::gzipBytes(assetgen::encodePng(assetgen::paintEntry(entry)));
+                const auto packed =
+                    assetgen::gzipBytes(assetgen::encodePng(assetgen::paintEntry(entry, font)));
                 if (packed.empty()) {
                     error = "gzip compression of the embedded texture failed";
                     return {};
@@ -103,6 +105,25 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
 
+    // Labels are set in the font the manifest installs, straight from its source file.
+    const auto fontEntry =
+        std::find_if(parsed.entries.begin(), parsed.entries.end(),
+                     [](const ManifestEntry& entry) { return entry.kind == AssetKind::Font; });
+    const bool hasLabels = std::any_of(parsed.entries.begin(), parsed.entries.end(),
+                                       [](const ManifestEntry& entry) { return !entry.label.empty(); });
+    assetgen::LabelFont font(fontEntry == parsed.entries.end() ? "" : fontEntry->option("source"));
+    if (hasLabels) {
+        std::string fontError;
+        if (fontEntry == parsed.entries.end()) {
+            std::cerr << manifestPath << ": labels need a font, and the manifest lists none\n";
+            return kExitFailure;
+        }
+        if (!font.open(fontError)) {
+            std::cerr << manifestPath << ":" << fontEntry->line << ": " << fontError << "\n";
+            return kExitFailure;
+        }
+    }
+
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (ec) {
@@ -118,7 +139,7 @@ int main(int argc, char** argv) {
     std::atomic<size_t> next{0};
     auto worker = [&] {
         for (size_t i = next++; i < results.size(); i = next++)
-            results[i].bytes = generate(parsed.entries[i], results[i].error);
+            results[i].bytes = generate(parsed.entries[i], font, results[i].error);
     };
     std::vector<std::thread> workers(std::max(1u, std::thread::hardware_concurrency()));
     for (std::thread& thread : workers) thread = std::thread(worker);
