@@ -40,6 +40,8 @@ TEST(Script, MalformedLinesNameFileAndLine) {
         {"wait -1", "s.txt:1: wait takes a time >= 0"},
         {"wait 1e300", "s.txt:1: wait time is too long"},
         {"frames 1e300", "s.txt:1: '1e300' is too large"},
+        {"move 1e39 25", "s.txt:1: '1e39' is too large"},
+        {"host-scale -1e39", "s.txt:1: '-1e39' is too large"},
         {"back now", "s.txt:1: 'back' takes 0 operand(s), got 1"},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace runner {
@@ -90,6 +91,10 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
             if (operands[i] == 'n' && (v < 0 || v != std::floor(v)))
                 return fail("'" + token + "' is not a whole number >= 0");
             if (operands[i] == 'n' && v > kMaxWholeNumber) return fail("'" + token + "' is too large");
+            // Coordinates and scales are floats: a value beyond float range would become infinite.
+            if (operands[i] == 'f' && c.kind != Command::Kind::Wait &&
+                std::fabs(v) > std::numeric_limits<float>::max())
+                return fail("'" + token + "' is too large");
             numbers.push_back(v);
         }
         switch (c.kind) {
