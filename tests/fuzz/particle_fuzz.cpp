@@ -4,6 +4,7 @@
 // the engine caches parsed files by path.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,6 +35,10 @@ Harness& harness() {
         made->dir =
             std::filesystem::temp_directory_path() / ("velmora_particle_fuzz_" + std::to_string(::getpid()));
         std::filesystem::create_directories(made->dir);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(harness().dir, ec);
+        });
         runner::RunOptions options;
         options.headless = true;
         options.storeDir = made->dir.string();
