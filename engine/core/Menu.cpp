@@ -104,9 +104,6 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        // An item shown at no size (it or an ancestor scaled to 0) covers no point on screen.
-        const AffineTransform toWorld = item->getNodeToWorldTransform();
-        if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) continue;
         Vec2 local = item->convertToNodeSpace(location);
         Size size = item->getContentSize();
         if (Rect(0, 0, size.width, size.height).containsPoint(local)) return item;

@@ -1,7 +1,7 @@
 // Menus and image menu items. A menu is a full-screen layer at its own position whose items sit at
 // its origin unless moved. A touch that hits an enabled, visible item of an enabled, visible menu is
 // taken by the menu (swallowed) before any listener below; the item's callback runs when the touch
-// ends on it. A disabled menu takes no touch, nor does an item scaled to nothing. The pressed item is retained until the touch ends.
+// ends on it. A disabled menu takes no touch. The pressed item is retained until the touch ends.
 #pragma once
 
 #include <functional>
