@@ -77,13 +77,6 @@ constexpr PopupButtonRow kPopupButtons[photo_view_playarea::kPopupButtonCount] =
 
 constexpr float kBackTransition = 1.0f;  // seconds of the clockwise radial wipe
 
-// An image item's opacity shows through its images.
-void setItemOpacity(engine::MenuItemImage* item, uint8_t opacity) {
-    item->setOpacity(opacity);
-    if (item->getNormalImage()) item->getNormalImage()->setOpacity(opacity);
-    if (item->getSelectedImage()) item->getSelectedImage()->setOpacity(opacity);
-}
-
 engine::Sequence* popSequence(float last) {
     return engine::Sequence::create({engine::DelayTime::create(0), engine::ScaleTo::create(kPopStepTime, kPopOvershoot),
                                      engine::ScaleTo::create(kPopStepTime, kPopUndershoot),
@@ -191,7 +184,7 @@ void photo_view_playarea::addPopupButtons() {
         auto callback = row.callback;
         popup_items[i] = engine::MenuItemImage::create(row.image, row.image,
                                                        [this, callback](engine::Ref* sender) { (this->*callback)(sender); });
-        if (row.opacity != kKeepOpacity) setItemOpacity(popup_items[i], row.opacity);
+        if (row.opacity != kKeepOpacity) popup_items[i]->setOpacity(row.opacity);
         popup_items[i]->setScale(row.scale * sx, row.scale * sy);
         popup_menus[i] = engine::Menu::create(popup_items[i]);
         popup_menus[i]->setPosition(design(row.position.x, row.position.y));
@@ -228,7 +221,7 @@ void photo_view_playarea::Cancle_popup(engine::Ref*) {
     phone_frame = nullptr;
     if (snapshot) popup_layer->removeChild(snapshot, true);
     snapshot = nullptr;
-    if (popup_items[kBackdrop]) setItemOpacity(popup_items[kBackdrop], kTransparent);
+    if (popup_items[kBackdrop]) popup_items[kBackdrop]->setOpacity(kTransparent);
 }
 
 void photo_view_playarea::VideoADS_clicked(engine::Ref*) {
