@@ -23,7 +23,6 @@ constexpr PlayAreaPlaceholderRow kBoyDressup{"boy_dressup_bg.png", view_scale::k
                                              input_lock::kKeypadDelay};
 constexpr PlayAreaPlaceholderRow kFaceSpa{"Spa_bg_orvalith.png", view_scale::kFaceSpa, kKeypadAtOnce};
 constexpr PlayAreaPlaceholderRow kLegSpa{"leg_spa_bg_orvalith.png", view_scale::kLegSpa, kKeypadAtOnce};
-constexpr PlayAreaPlaceholderRow kPuzzle{"Puzzle_bg.png", view_scale::kPuzzle, input_lock::kKeypadDelay};
 }  // namespace play_area_placeholder
 
 class PlayAreaPlaceholder : public ScreenLayer {
