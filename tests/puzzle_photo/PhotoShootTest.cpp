@@ -2,6 +2,7 @@
 // the saved photo's pixels, the popup's life over several captures, the two video buttons and the
 // back key.
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/platform/FileUtils.h"
@@ -111,6 +112,13 @@ TEST_F(PhotoShootTest, SavedPhotoIsTheSceneUprightWithoutItsControls) {
     const engine::render::Image photoFile = load(savedPath());
     ASSERT_EQ(photoFile.width, 768);
     ASSERT_EQ(photoFile.height, 1024);
+    // PNG header: bit depth 8, colour type 6 (RGBA).
+    std::ifstream file(savedPath(), std::ios::binary);
+    char header[26] = {};
+    file.read(header, sizeof header);
+    EXPECT_EQ(std::string(header + 1, 3), "PNG");
+    EXPECT_EQ(header[24], 8);
+    EXPECT_EQ(header[25], 6);
     const engine::render::Image background = asset("Photo_BG.png");
     const engine::render::Image character = asset("Photo_char.png");
     // The character's image centre lies at its design position.
