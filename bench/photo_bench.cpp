@@ -26,9 +26,9 @@ double secondsSince(Clock::time_point start) {
 
 // Plain frame-thread save of `image` with SDL_image, as a caller without a writer would do it.
 double plainSaveSeconds(const engine::render::Image& image, const std::string& path, int rounds) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
-                                                              image.width, image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return 0;
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < rounds; ++i) IMG_SavePNG(surface, path.c_str());

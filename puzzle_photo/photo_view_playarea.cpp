@@ -10,19 +10,16 @@
 #include "menus/HitTest.h"
 #include "menus/Setting_Playarea.h"
 #include "menus/level_screen.h"
+#include "puzzle_photo/SpriteRow.h"
 
 namespace {
 using engine::Vec2;
 
-struct SpriteRow {
-    const char* image;
-    Vec2 position;  // design units
-    float scale;    // times (sx, sy)
-};
-constexpr SpriteRow kBackground{"Photo_BG.png", {384, 512}, 1};
-constexpr SpriteRow kFocusLight{"Focus_Light.png", {172.348328f, 64004.781494f}, 0.8f};  // above the view
-constexpr SpriteRow kCharacter{"Photo_char.png", {440.975342f, 500.968811f}, 1};
-constexpr SpriteRow kCameraButton{"Camera-Button.png", {80, 730}, 1};
+constexpr SpriteRow kBackground{"Photo_BG.png", {384, 512}};
+constexpr SpriteRow kFocusLight{
+    "Focus_Light.png", {172.348328f, 64004.781494f}, 0.8f, 0.8f};  // above the view
+constexpr SpriteRow kCharacter{"Photo_char.png", {440.975342f, 500.968811f}};
+constexpr SpriteRow kCameraButton{"Camera-Button.png", {80, 730}};
 
 // The camera pulses for ever between these absolute scales.
 constexpr float kCameraPulseLow = 0.8f;
@@ -44,8 +41,8 @@ constexpr float kVideoPulseTime = 0.8f;
 // raw point (not multiplied by sx, sy).
 constexpr int kCaptureWidth = 768;
 constexpr int kCaptureHeight = 1024;
-constexpr Vec2 kCaptureAt{384, 512};                   // raw
-constexpr Vec2 kPhoneAt{384, 540};                     // raw
+constexpr Vec2 kCaptureAt{384, 512};                              // raw
+constexpr Vec2 kPhoneAt{384, 540};                                // raw
 constexpr float kSnapshotScaleX = 0.5f, kSnapshotScaleY = 0.68f;  // times (sx, sy)
 constexpr const char* kPhoneFrame = "IPhone_6S_Rose_Gold.png";
 constexpr float kPhoneScaleX = 0.55f, kPhoneScaleY = 0.5f;  // times (sx, sy)
@@ -67,8 +64,8 @@ struct PopupButtonRow {
     uint8_t opacity;  // of the item
 };
 constexpr PopupButtonRow kPopupButtons[photo_view_playarea::kPopupButtonCount] = {
-    {"black_bg.png", &photo_view_playarea::complete_bg, 10, {384, 512}, 0, 150},            // dimmed backdrop
-    {"Menu-Button.png", &photo_view_playarea::level, 0.8f, {140, 900}, 0, kKeepOpacity},       // to the map
+    {"black_bg.png", &photo_view_playarea::complete_bg, 10, {384, 512}, 0, 150},          // dimmed backdrop
+    {"Menu-Button.png", &photo_view_playarea::level, 0.8f, {140, 900}, 0, kKeepOpacity},  // to the map
     {"FaceBook_sharing.png", &photo_view_playarea::facebook, 0.8f, {260, 280}, 500, kKeepOpacity},  // share
     {"video_ads_button.png", &photo_view_playarea::VideoAd, 0.8f, {390, 280}, 500, kKeepOpacity},   // video
     {"Twitter_sharing.png", &photo_view_playarea::Twitter, 0.8f, {510, 280}, 500, kKeepOpacity},    // share
@@ -78,9 +75,9 @@ constexpr PopupButtonRow kPopupButtons[photo_view_playarea::kPopupButtonCount] =
 constexpr float kBackTransition = 1.0f;  // seconds of the clockwise radial wipe
 
 engine::Sequence* popSequence(float last) {
-    return engine::Sequence::create({engine::DelayTime::create(0), engine::ScaleTo::create(kPopStepTime, kPopOvershoot),
-                                     engine::ScaleTo::create(kPopStepTime, kPopUndershoot),
-                                     engine::ScaleTo::create(kPopStepTime, last)});
+    return engine::Sequence::create(
+        {engine::DelayTime::create(0), engine::ScaleTo::create(kPopStepTime, kPopOvershoot),
+         engine::ScaleTo::create(kPopStepTime, kPopUndershoot), engine::ScaleTo::create(kPopStepTime, last)});
 }
 
 engine::RepeatForever* pulse(float low, float time) {
@@ -100,17 +97,10 @@ bool photo_view_playarea::init() {
     setTopAnchor();
     setUpDesignSpace();
 
-    auto place = [this](const SpriteRow& row) {
-        engine::Sprite* sprite = engine::Sprite::create(row.image);
-        sprite->setPosition(design(row.position.x, row.position.y));
-        sprite->setScale(row.scale * sx, row.scale * sy);
-        addChild(sprite);
-        return sprite;
-    };
-    background = place(kBackground);
-    focus_light = place(kFocusLight);
-    character = place(kCharacter);
-    camera_button = place(kCameraButton);
+    background = addSpriteRow(*this, kBackground);
+    focus_light = addSpriteRow(*this, kFocusLight);
+    character = addSpriteRow(*this, kCharacter);
+    camera_button = addSpriteRow(*this, kCameraButton);
     camera_button->runAction(pulse(kCameraPulseLow, kCameraPulseTime));
 
     Setting_Playarea1 = Setting_Playarea::create();
@@ -182,8 +172,8 @@ void photo_view_playarea::addPopupButtons() {
     for (int i = 0; i < kPopupButtonCount; ++i) {
         const PopupButtonRow& row = kPopupButtons[i];
         auto callback = row.callback;
-        popup_items[i] = engine::MenuItemImage::create(row.image, row.image,
-                                                       [this, callback](engine::Ref* sender) { (this->*callback)(sender); });
+        popup_items[i] = engine::MenuItemImage::create(
+            row.image, row.image, [this, callback](engine::Ref* sender) { (this->*callback)(sender); });
         if (row.opacity != kKeepOpacity) popup_items[i]->setOpacity(row.opacity);
         popup_items[i]->setScale(row.scale * sx, row.scale * sy);
         popup_menus[i] = engine::Menu::create(popup_items[i]);

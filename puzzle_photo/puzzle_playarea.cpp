@@ -13,6 +13,7 @@
 #include "engine/core/Transition.h"
 #include "menus/HitTest.h"
 #include "menus/level_screen.h"
+#include "puzzle_photo/SpriteRow.h"
 
 namespace {
 using engine::Vec2;
@@ -20,25 +21,19 @@ using Member = void (puzzle_playarea::*)(float);
 
 constexpr Vec2 kParked{2000, 2000};  // raw
 
-struct SpriteRow {
-    const char* image;
-    Vec2 position;  // design units
-    float scaleX;   // times sx
-    float scaleY;   // times sy
-};
-constexpr SpriteRow kBackground{"Puzzle_bg.png", {384, 512}, 1, 1};
-constexpr SpriteRow kBoard{"Puzzle_Main_panel.png", {379.008209f, 568.906372f}, 1, 1};
+constexpr SpriteRow kBackground{"Puzzle_bg.png", {384, 512}};
+constexpr SpriteRow kBoard{"Puzzle_Main_panel.png", {379.008209f, 568.906372f}};
 constexpr SpriteRow kTrayPanel{"Puzzle_down_panel.png", {384.998352f, 85.00824f}, 1, 1.15f};
-constexpr SpriteRow kMoreButton{"More.png", {700, 950}, 1, 1};
-constexpr SpriteRow kMenuButton{"Menu-Button.png", {570, 950}, 1, 1};
+constexpr SpriteRow kMoreButton{"More.png", {700, 950}};
+constexpr SpriteRow kMenuButton{"Menu-Button.png", {570, 950}};
 constexpr SpriteRow kPictureButtons[puzzle_playarea::kPictureCount + 1] = {
     {},
-    {"Puzzle_Select_both.png", {100, 950}, 1, 1},  // both characters
-    {"Puzzle_Select_boy.png", {250, 950}, 1, 1},   // boy
-    {"Puzzle_Select_girl.png", {400, 950}, 1, 1},  // girl
+    {"Puzzle_Select_both.png", {100, 950}},  // both characters
+    {"Puzzle_Select_boy.png", {250, 950}},   // boy
+    {"Puzzle_Select_girl.png", {400, 950}},  // girl
 };
 constexpr Vec2 kFullParked{38000.006561f, 568.906372f};  // design units, far right
-constexpr Vec2 kFullShown{380.006561f, 568.906372f};    // design units, on the board
+constexpr Vec2 kFullShown{380.006561f, 568.906372f};     // design units, on the board
 // Built in this order after the buttons (boy, girl, both).
 constexpr int kFullPictureOrder[] = {puzzle_playarea::kBoy, puzzle_playarea::kGirl, puzzle_playarea::kBoth};
 
@@ -47,7 +42,7 @@ struct PictureRow {
     const char* trayImage;
     const char* fullImage;
     Vec2 targets[puzzle_playarea::kPieceCount + 1];  // design units, index 1 to 5
-    bool logsPlacement;                               // "touch_var_both%d=%d"
+    bool logsPlacement;                              // "touch_var_both%d=%d"
     const char* builderKey;
     Member builder;
     const char* completionKey;
@@ -130,22 +125,15 @@ bool puzzle_playarea::init() {
     setTopAnchor();
     setUpDesignSpace();
 
-    auto place = [this](const SpriteRow& row) {
-        engine::Sprite* sprite = engine::Sprite::create(row.image);
-        sprite->setPosition(design(row.position.x, row.position.y));
-        sprite->setScale(row.scaleX * sx, row.scaleY * sy);
-        addChild(sprite);
-        return sprite;
-    };
-    background = place(kBackground);
-    board = place(kBoard);
-    tray_panel = place(kTrayPanel);
+    background = addSpriteRow(*this, kBackground);
+    board = addSpriteRow(*this, kBoard);
+    tray_panel = addSpriteRow(*this, kTrayPanel);
     Both_Part_Create(0.1f);
-    more_button = place(kMoreButton);
-    menu_button = place(kMenuButton);
-    for (int p = kBoth; p <= kPictureCount; ++p) picture_buttons[p] = place(kPictureButtons[p]);
+    more_button = addSpriteRow(*this, kMoreButton);
+    menu_button = addSpriteRow(*this, kMenuButton);
+    for (int p = kBoth; p <= kPictureCount; ++p) picture_buttons[p] = addSpriteRow(*this, kPictureButtons[p]);
     for (int p : kFullPictureOrder)
-        full_pictures[p] = place({kPictures[p].fullImage, kFullParked, 1, 1});
+        full_pictures[p] = addSpriteRow(*this, {kPictures[p].fullImage, kFullParked});
 
     startViewScaleChain(view_scale::kPuzzle);
     registerTouchListener();
@@ -193,7 +181,8 @@ void puzzle_playarea::buildPicture(int picture) {
         addChild(target);
         set.targets[i] = target;
     }
-    for (int i = 1; i <= kPieceCount; ++i) set.targets[i]->setPosition(design(row.targets[i].x, row.targets[i].y));
+    for (int i = 1; i <= kPieceCount; ++i)
+        set.targets[i]->setPosition(design(row.targets[i].x, row.targets[i].y));
     for (int i = 1; i <= kPieceCount; ++i) {
         engine::Sprite* piece = engine::Sprite::create(pieceImage(row.trayImage, i));
         piece->setPosition(kParked);
@@ -248,7 +237,8 @@ void puzzle_playarea::choosePicture(int picture) {
     for (int p = kBoth; p <= kPictureCount; ++p)
         if (p != picture) unschedule(kPictures[p].builderKey);
     const Member builder = kPictures[picture].builder;
-    scheduleOnce([this, builder](float dt) { (this->*builder)(dt); }, kBuildDelay, kPictures[picture].builderKey);
+    scheduleOnce([this, builder](float dt) { (this->*builder)(dt); }, kBuildDelay,
+                 kPictures[picture].builderKey);
 }
 
 void puzzle_playarea::onTouchesMoved(engine::Touch* touch, engine::Event*) {
@@ -259,7 +249,8 @@ void puzzle_playarea::onTouchesMoved(engine::Touch* touch, engine::Event*) {
         if (set.drag_state[i] != kHeld) continue;
         set.tray[i]->setPosition(touch_point);
         // Only the piece's own place counts; its box counts although the target is invisible.
-        if (set.tray[i]->getBoundingBox().intersectsRect(set.targets[i]->getBoundingBox())) place(picture, i);
+        if (set.tray[i]->getBoundingBox().intersectsRect(set.targets[i]->getBoundingBox()))
+            placePiece(picture, i);
     }
     for (int i = 1; i <= kPieceCount; ++i)
         if (set.touch_var[i] != kPlaced) return;
@@ -269,7 +260,7 @@ void puzzle_playarea::onTouchesMoved(engine::Touch* touch, engine::Event*) {
                  kPictures[picture].completionKey);
 }
 
-void puzzle_playarea::place(int picture, int piece) {
+void puzzle_playarea::placePiece(int picture, int piece) {
     PictureSet& set = pictures[picture];
     set.drag_state[piece] = kPlacedByDrag;
     set.touch_var[piece] = kPlaced;
@@ -279,8 +270,9 @@ void puzzle_playarea::place(int picture, int piece) {
     tray->setPosition(kParked);
     tray->stopAllActions();
     engine::Sprite* target = set.targets[piece];
-    target->runAction(engine::Sequence::create({engine::Show::create(), engine::ScaleTo::create(kPopTime, kPopScale),
-                                                engine::ScaleTo::create(kPopTime, kRestScale)}));
+    target->runAction(
+        engine::Sequence::create({engine::Show::create(), engine::ScaleTo::create(kPopTime, kPopScale),
+                                  engine::ScaleTo::create(kPopTime, kRestScale)}));
     praise_point = {std::trunc(target->getPositionX()), std::trunc(target->getPositionY())};
     finel_particle(0.1f);
 }
@@ -290,8 +282,8 @@ void puzzle_playarea::onTouchesEnded(engine::Touch* touch, engine::Event*) {
     PictureSet& set = pictures[puzzle_choose];
     for (int i = 1; i <= kPieceCount; ++i) {
         if (set.drag_state[i] != kHeld) continue;
-        set.tray[i]->runAction(engine::Sequence::create(
-            {engine::EaseBackIn::create(engine::MoveTo::create(kEaseBackTime, design(kTraySlots[i].x, kTraySlots[i].y)))}));
+        set.tray[i]->runAction(engine::Sequence::create({engine::EaseBackIn::create(
+            engine::MoveTo::create(kEaseBackTime, design(kTraySlots[i].x, kTraySlots[i].y)))}));
         set.drag_state[i] = kNotHeld;  // let go: a later touch elsewhere does not pick it up again
     }
     engine::log("x= %f  y = %f", touch_point.x, touch_point.y);

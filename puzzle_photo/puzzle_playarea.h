@@ -60,5 +60,5 @@ class puzzle_playarea : public PraiseScreen, public ScreenFactory<puzzle_playare
     void showFullPicture(int picture);
     void choosePicture(int picture);
     void parkSet(int picture);
-    void place(int picture, int piece);
+    void placePiece(int picture, int piece);
 };

@@ -56,8 +56,12 @@ struct PuzzleTest : menus_test::MenuTest {
 
 TEST_F(PuzzleTest, StartsWithTheBothCharactersPieceInTheTray) {
     EXPECT_EQ(puzzle_choose, P::kBoth);
-    const Vec2 slots[] = {{}, {80.47155f, 98.680222f}, {230.202118f, 94.68679f}, {375.963837f, 89.695007f},
-                          {525.720642f, 94.68679f}, {675, 94}};
+    const Vec2 slots[] = {{},
+                          {80.47155f, 98.680222f},
+                          {230.202118f, 94.68679f},
+                          {375.963837f, 89.695007f},
+                          {525.720642f, 94.68679f},
+                          {675, 94}};
     for (int i = 1; i <= P::kPieceCount; ++i) {
         EXPECT_EQ(trayCentre(P::kBoth, i), slots[i]) << i;
         EXPECT_FALSE(set(P::kBoth).targets[i]->isVisible()) << i;
@@ -66,7 +70,9 @@ TEST_F(PuzzleTest, StartsWithTheBothCharactersPieceInTheTray) {
     }
     // Pieces built during the set-up draw below the full pictures (added later, z-order 0).
     const auto& children = puzzle->getChildren();
-    auto index = [&](engine::Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
+    auto index = [&](engine::Node* n) {
+        return std::find(children.begin(), children.end(), n) - children.begin();
+    };
     EXPECT_LT(index(set(P::kBoth).tray[5]), index(puzzle->more_button));
     EXPECT_LT(index(puzzle->full_pictures[P::kBoy]), index(puzzle->full_pictures[P::kBoth]));
 }
@@ -85,9 +91,10 @@ TEST_F(PuzzleTest, OfOverlappingPiecesTheHighestNumberedIsHeld) {
 TEST_F(PuzzleTest, PiecePlacesDuringTheMoveOnItsOwnPlaceOnly) {
     P::PictureSet& both = set(P::kBoth);
     both.targets[1]->setPosition(600, 800);  // whole numbers: the touching edge is exact
-    const float reach = (both.targets[1]->getBoundingBox().size.height + both.tray[1]->getBoundingBox().size.height) / 2;
+    const float reach =
+        (both.targets[1]->getBoundingBox().size.height + both.tray[1]->getBoundingBox().size.height) / 2;
     down(trayCentre(P::kBoth, 1));
-    move(targetAt(P::kBoth, 3));  // over piece 3's place
+    move(targetAt(P::kBoth, 3));   // over piece 3's place
     move({600, 800 - reach - 1});  // one unit short
     EXPECT_EQ(both.touch_var[1], 0);
     EXPECT_EQ(both.touch_var[3], 0);
@@ -110,8 +117,9 @@ TEST_F(PuzzleTest, PiecePlacesDuringTheMoveOnItsOwnPlaceOnly) {
 // The puzzle's praise: 1.0 s lock, its own voices, the particle on the placed piece's truncated
 // position at z-order 25.
 TEST_F(PuzzleTest, PlacementPraisesWithThePuzzlesVariant) {
-    const std::map<std::string, std::string> voices{
-        {"log case1", "effect well_done.mp3 once"}, {"log case2", "effect pretty.mp3 once"}, {"log case3", "effect Perfect.mp3 once"}};
+    const std::map<std::string, std::string> voices{{"log case1", "effect well_done.mp3 once"},
+                                                    {"log case2", "effect pretty.mp3 once"},
+                                                    {"log case3", "effect Perfect.mp3 once"}};
     for (int piece = 1; piece <= 3; ++piece) {
         game.clear();
         down(trayCentre(P::kBoth, piece));
@@ -179,7 +187,8 @@ TEST_F(PuzzleTest, PictureSwitchBuildsTheChosenPictureHalfASecondLater) {
     placePiece(P::kBoy, 2);
     EXPECT_EQ(set(P::kBoy).touch_var[2], P::kPlaced);
     EXPECT_FALSE(game.has("log touch_var_both2=1"));
-    for (const std::string& line : game.bodies()) EXPECT_EQ(line.find("touch_var"), std::string::npos) << line;
+    for (const std::string& line : game.bodies())
+        EXPECT_EQ(line.find("touch_var"), std::string::npos) << line;
 }
 
 // Only the last chosen picture is built; rebuilding a picture removes its earlier set and starts
