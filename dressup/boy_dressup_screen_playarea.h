@@ -3,21 +3,24 @@
 // mechanics and the praise effect are the makeup studio's; this screen fills in its table.
 #pragma once
 
-#include "app/ScreenLayer.h"
 #include "engine/core/Sprite.h"
+#include "makeup/ItemCatalogue.h"
 
-class boy_dressup_screen_playarea : public ScreenLayer, public ScreenFactory<boy_dressup_screen_playarea> {
+class boy_dressup_screen_playarea : public ItemCatalogueScreen,
+                                    public ScreenFactory<boy_dressup_screen_playarea> {
   public:
     using ScreenFactory<boy_dressup_screen_playarea>::create;
+    static constexpr int kOutfits = 1;  // the one category
+
+    boy_dressup_screen_playarea();
 
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     engine::Sprite* background = nullptr;
-    engine::Sprite* boy = nullptr;  // the outfit picture
+    engine::Sprite* boy = nullptr;  // the outfit picture, also category_layers[kOutfits]
     engine::Sprite* side_panel = nullptr;
-    engine::Sprite* side_previous = nullptr;
-    engine::Sprite* side_next = nullptr;
+    // Inherited from the catalogue: the side arrows, the items and badges of category kOutfits.
 
   protected:
     void backAction() override;

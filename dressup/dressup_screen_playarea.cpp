@@ -2,9 +2,9 @@
 #include "dressup/dressup_screen_playarea.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "app/SharedState.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transition.h"
 #include "menus/HitTest.h"
 #include "menus/Setting_Playarea.h"
@@ -13,8 +13,37 @@
 namespace {
 using engine::Vec2;
 
-// Category numbers: k opens category k and indexes layers and tool buttons.
+// Category numbers: tool button k opens category k; k also indexes the layers and the buttons.
 enum Category { kNone = 0, kDress = 1, kHair = 2, kTiara = 3, kEarring = 4, kFlower = 5, kShoes = 6 };
+
+// The girl's categories, row k - 1 for category k. Only the dress family sets its request flag
+// before the video call and logs it, logs "DRESS_USE_Else" for an unlocked even item and logs
+// each unlocked item in the lock check; no category switches another layer off.
+constexpr ApplyLog kEvenDressLog = ApplyLog::UnlockedEvenItem;
+constexpr int kNoSwitch = 0;
+const CatalogueCategory kCategories[] = {
+    // side-panel pattern, applied pattern, store key, request flag, item number,
+    // flag before video, flag log, apply log, lock-check logs, switch
+    {"DressupView_Panel_dress_0%d.png", "DressupView_Use_dress_0%d.png", store_keys::kDress,
+     &getfree_dress_var, &dress_count, true, true, kEvenDressLog, true, kNoSwitch},  // 1 dress
+    {"DressupView_Panel_hair_0%d.png", "DressupView_Use_hair_0%d.png", store_keys::kHair,
+     &getfree_hair_var, &hair_count, false, false, ApplyLog::None, false, kNoSwitch},  // 2 hair
+    {"DressupView_Panel_tiara_0%d.png", "DressupView_Use_tiara_0%d.png", store_keys::kCrown,
+     &getfree_crown_var, &crown_count, false, false, ApplyLog::None, false, kNoSwitch},  // 3 tiara
+    {"DressupView_Panel_earing_0%d.png", "DressupView_Use_earing_0%d.png", store_keys::kEarring,
+     &getfree_earing_var, &earing_count, false, false, ApplyLog::None, false, kNoSwitch},  // 4 earring
+    {"DressupView_Panel_flower_0%d.png", "DressupView_Use_flower_0%d.png", store_keys::kFlower,
+     &getfree_flower_var, &flower_count, false, false, ApplyLog::None, false, kNoSwitch},  // 5 flower
+    {"DressupView_shoes_panel_0%d.png", "DressupView_Use_shoes_0%d.png", store_keys::kShoes,
+     &getfree_shoes_var, &shoes_count, false, false, ApplyLog::None, false, kNoSwitch},  // 6 shoes
+};
+constexpr int kBuildOrder[] = {kDress, kHair, kEarring, kTiara, kFlower, kShoes};
+constexpr int kTapOrder[] = {kDress, kHair, kTiara, kEarring, kFlower, kShoes};
+constexpr int kLockCheckOrder[] = {kDress, kHair, kEarring, kShoes, kFlower, kTiara};
+constexpr float kItemScale = 0.8f;      // times (sx, sy); the pop returns to it
+constexpr Vec2 kItemBuildPlace{2000, 2000};  // unscaled
+const CatalogueTable kWardrobe{kCategories, kBuildOrder, kTapOrder, kLockCheckOrder,
+                               kItemScale,  kItemBuildPlace, false};  // closed until a tool button
 
 struct SpriteRow {
     const char* image;
@@ -24,8 +53,6 @@ struct SpriteRow {
 constexpr SpriteRow kBackground{"DressupView_bg.png", {384, 512}, {1, 1}};
 constexpr SpriteRow kToolColumn{"Dressup_Main_Panel.png", {54.542225f, 510.932617f}, {1, 1.2f}};
 constexpr SpriteRow kSidePanel{"Dressup_Sidebtn_Panel.png", {695.515259f, 650.781494f}, {1, 0.9f}};
-constexpr SpriteRow kSidePrevious{"Sidepanel_Prev.png", {1500, 986.216309f}, {1, 1}};  // parked
-constexpr SpriteRow kSideNext{"Sidepanel_Next.png", {1500, 315}, {1, 1}};              // parked
 
 // The character: a transparent container and nine parts stacked in this order (the draw order).
 constexpr engine::Color4B kClear{0, 0, 0, 0};
@@ -74,6 +101,8 @@ engine::Sprite* spriteFrom(const SpriteRow& row, float sx, float sy) {
 }
 }  // namespace
 
+dressup_screen_playarea::dressup_screen_playarea() : ItemCatalogueScreen(kWardrobe) {}
+
 bool dressup_screen_playarea::init() {
     if (!Layer::init()) return false;
     setTopAnchor();
@@ -87,16 +116,13 @@ bool dressup_screen_playarea::init() {
     TOOL_PANEL(1.0f);
     side_panel = spriteFrom(kSidePanel, sx, sy);
     addChild(side_panel);
-    side_previous = spriteFrom(kSidePrevious, sx, sy);
-    addChild(side_previous);
-    side_next = spriteFrom(kSideNext, sx, sy);
-    addChild(side_next);
-    // Items and badges: the catalogue.
+    addSideArrows(catalogue::kPreviousParked, catalogue::kNextParked);  // no category open yet
+    SidePanel_Item(0.1f);
 
     Setting_PlayareaDressup = Setting_Playarea::create();
     addChild(Setting_PlayareaDressup, kSettingsPanelZ);
 
-    // lock_open every frame: the catalogue.
+    scheduleLockCheck();
     startViewScaleChain(view_scale::kGirlDressup);
     registerTouchListener();
     enableKeypadAfter(input_lock::kKeypadDelay);
@@ -115,7 +141,7 @@ void dressup_screen_playarea::Charcter_Create(float) {
         parts[n]->setPosition(design(row.position.x, row.position.y));
         parts[n]->setScale(sx, sy);
         character_container->addChild(parts[n]);
-        if (row.category != kNone) layers[row.category] = parts[n];
+        if (row.category != kNone) category_layers[row.category] = parts[n];
     }
     body = parts[kBodyPart];
     thumb = parts[kThumbPart];
@@ -136,12 +162,14 @@ void dressup_screen_playarea::TOOL_PANEL(float) {
 
 bool dressup_screen_playarea::onTouchBegan(engine::Touch* touch, engine::Event*) {
     touch_point = correctedTouchPoint(touch);
-    // Side arrows and items: the catalogue.
+    touchSideNextArrow(touch_point);
+    touchSidePreviousArrow(touch_point);
+    touchItems(touch_point);
     // The buttons are plain children of this layer: the corrected point is tested as it is.
     for (int k = 1; k <= kCategoryCount; ++k) {
         if (!touchHits(tool_buttons[k], touch_point)) continue;
         playClick(kClick);
-        // Opening category k: the catalogue.
+        openCategory(k);
     }
     return true;
 }

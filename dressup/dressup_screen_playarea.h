@@ -4,14 +4,16 @@
 // and the praise effect are the makeup studio's; this screen only fills in its own tables.
 #pragma once
 
-#include "app/ScreenLayer.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
+#include "makeup/ItemCatalogue.h"
 
-class dressup_screen_playarea : public ScreenLayer, public ScreenFactory<dressup_screen_playarea> {
+class dressup_screen_playarea : public ItemCatalogueScreen, public ScreenFactory<dressup_screen_playarea> {
   public:
     using ScreenFactory<dressup_screen_playarea>::create;
     static constexpr int kCategoryCount = 6;  // dress, hair, tiara, earring, flower, shoes
+
+    dressup_screen_playarea();
 
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -20,18 +22,16 @@ class dressup_screen_playarea : public ScreenLayer, public ScreenFactory<dressup
     void Charcter_Create(float dt);
     void TOOL_PANEL(float dt);
 
-    int active_category = 0;  // 0 none, else the category shown in the side panel
+    // Inherited from the catalogue: active_category, the side arrows, the items and badges, and
+    // category_layers (the six clothing layers, indexed by category number).
     engine::Sprite* background = nullptr;
     engine::LayerColor* character_container = nullptr;
     engine::Sprite* body = nullptr;
     engine::Sprite* thumb = nullptr;
     engine::Sprite* hand = nullptr;
-    engine::Sprite* layers[kCategoryCount + 1] = {};  // indexed by category number
     engine::Sprite* tool_column = nullptr;
     engine::Sprite* tool_buttons[kCategoryCount + 1] = {};  // indexed by category number
     engine::Sprite* side_panel = nullptr;
-    engine::Sprite* side_previous = nullptr;
-    engine::Sprite* side_next = nullptr;
 
   protected:
     void backAction() override;
