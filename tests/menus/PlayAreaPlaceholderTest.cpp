@@ -23,7 +23,6 @@ struct PlayArea {
     bool keypadAfterOneSecond;
 };
 const PlayArea kPlayAreas[] = {
-    {"makeup_screen_playarea", &makeup_screen_playarea::createScene, "Makeup_bg.png", true},
     {"dressup_screen_playarea", &dressup_screen_playarea::createScene, "DressupView_bg.png", true},
     {"boy_dressup_screen_playarea", &boy_dressup_screen_playarea::createScene, "boy_dressup_bg.png", true},
     {"spa_screen_playarea", &spa_screen_playarea::createScene, "Spa_bg_orvalith.png", false},
