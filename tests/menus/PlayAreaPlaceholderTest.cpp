@@ -21,7 +21,6 @@ struct PlayArea {
     bool keypadAfterOneSecond;
 };
 const PlayArea kPlayAreas[] = {
-    {"makeup_screen_playarea", &makeup_screen_playarea::createScene, "Makeup_bg.png", true},
     {"spa_screen_playarea", &spa_screen_playarea::createScene, "Spa_bg_orvalith.png", false},
     {"legspa_screen_playarea", &legspa_screen_playarea::createScene, "leg_spa_bg_orvalith.png", false},
     {"puzzle_playarea", &puzzle_playarea::createScene, "Puzzle_bg.png", true},
