@@ -1,10 +1,8 @@
-// Boy's wardrobe: layout table, the build in its fixed order, the touch tests and the back key.
+// Boy's wardrobe: the outfit category, the layout table, the build in its fixed order, the touch tests.
 #include "dressup/boy_dressup_screen_playarea.h"
 
 #include "app/SharedState.h"
-#include "engine/core/Transition.h"
 #include "menus/Setting_Playarea.h"
-#include "menus/level_screen.h"
 
 namespace {
 using engine::Vec2;
@@ -20,45 +18,30 @@ const CatalogueCategory kOutfitRow[] = {
 constexpr int kOnlyCategory[] = {boy_dressup_screen_playarea::kOutfits};
 constexpr float kItemScale = 0.7f;          // times (sx, sy); the pop returns to it
 constexpr Vec2 kItemBuildPlace{2000, 895};  // unscaled, level with slot 1
-const CatalogueTable kWardrobe{kOutfitRow, kOnlyCategory, kOnlyCategory, kOnlyCategory,
-                               kItemScale, kItemBuildPlace, true};  // page A glides in at once
+constexpr bool kOpenAtStart = true;         // page A glides in as the screen opens
+const CatalogueTable kWardrobe{kOutfitRow, kOnlyCategory,   kOnlyCategory, kOnlyCategory,
+                               kItemScale, kItemBuildPlace, kOpenAtStart};
 
-struct SpriteRow {
-    const char* image;
-    Vec2 position;  // design units
-    Vec2 scale;     // times (sx, sy)
-};
-constexpr SpriteRow kBackground{"boy_dressup_bg.png", {384, 512}, {1, 1}};
-constexpr SpriteRow kBoy{"Boy_Dressup_Dress_7.png", {384, 512}, {1, 1}};  // outfit 7 at every visit
-constexpr SpriteRow kSidePanel{"Makeup_Side_Panel.png", {682.515259f, 650.781494f}, {1.3f, 1}};
+constexpr WardrobeSprite kBackground{"boy_dressup_bg.png", {384, 512}, {1, 1}};
+constexpr WardrobeSprite kBoy{"Boy_Dressup_Dress_7.png", {384, 512}, {1, 1}};  // outfit 7 at every visit
+constexpr WardrobeSprite kSidePanel{"Makeup_Side_Panel.png", {682.515259f, 650.781494f}, {1.3f, 1}};
 
 constexpr int kSettingsPanelZ = 5;
-constexpr float kBackTransition = 1.0f;  // seconds of the clockwise radial wipe
-
-engine::Sprite* spriteFrom(const SpriteRow& row, float sx, float sy) {
-    engine::Sprite* sprite = engine::Sprite::create(row.image);
-    sprite->setPosition({row.position.x * sx, row.position.y * sy});
-    sprite->setScale(row.scale.x * sx, row.scale.y * sy);
-    return sprite;
-}
 }  // namespace
 
-boy_dressup_screen_playarea::boy_dressup_screen_playarea() : ItemCatalogueScreen(kWardrobe) {}
+boy_dressup_screen_playarea::boy_dressup_screen_playarea() : WardrobeScreen(kWardrobe) {}
 
 bool boy_dressup_screen_playarea::init() {
     if (!Layer::init()) return false;
     setTopAnchor();
     setUpDesignSpace();
 
-    background = spriteFrom(kBackground, sx, sy);
-    addChild(background);
-    boy = spriteFrom(kBoy, sx, sy);
-    addChild(boy);
+    background = addSprite(kBackground);
+    boy = addSprite(kBoy);
     category_layers[kOutfits] = boy;
-    side_panel = spriteFrom(kSidePanel, sx, sy);
-    addChild(side_panel);
+    side_panel = addSprite(kSidePanel);
     addSideArrows(catalogue::kPreviousParked, catalogue::kNextShownOnPrevious);  // page A shown
-    SidePanel_Item(0.1f);  // and page A glides in
+    SidePanel_Item(0.1f);                                                        // and page A glides in
 
     Setting_PlayareaboyDressup = Setting_Playarea::create();
     addChild(Setting_PlayareaboyDressup, kSettingsPanelZ);
@@ -77,9 +60,4 @@ bool boy_dressup_screen_playarea::onTouchBegan(engine::Touch* touch, engine::Eve
     touchSidePreviousArrow(touch_point);
     touchItems(touch_point);
     return true;
-}
-
-void boy_dressup_screen_playarea::backAction() {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionRadialCW::create(kBackTransition, level_screen::createScene()));
 }

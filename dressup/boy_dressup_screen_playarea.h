@@ -3,11 +3,10 @@
 // mechanics and the praise effect are the makeup studio's; this screen fills in its table.
 #pragma once
 
+#include "dressup/WardrobeScreen.h"
 #include "engine/core/Sprite.h"
-#include "makeup/ItemCatalogue.h"
 
-class boy_dressup_screen_playarea : public ItemCatalogueScreen,
-                                    public ScreenFactory<boy_dressup_screen_playarea> {
+class boy_dressup_screen_playarea : public WardrobeScreen, public ScreenFactory<boy_dressup_screen_playarea> {
   public:
     using ScreenFactory<boy_dressup_screen_playarea>::create;
     static constexpr int kOutfits = 1;  // the one category
@@ -21,7 +20,4 @@ class boy_dressup_screen_playarea : public ItemCatalogueScreen,
     engine::Sprite* boy = nullptr;  // the outfit picture, also category_layers[kOutfits]
     engine::Sprite* side_panel = nullptr;
     // Inherited from the catalogue: the side arrows, the items and badges of category kOutfits.
-
-  protected:
-    void backAction() override;
 };

@@ -1,14 +1,12 @@
-// Girl's wardrobe: layout tables, the build in its fixed order, the touch tests and the back key.
+// Girl's wardrobe: the category table, layout tables, the build in its fixed order, the touch tests.
 #include "dressup/dressup_screen_playarea.h"
 
 #include <cstdio>
 #include <iterator>
 
 #include "app/SharedState.h"
-#include "engine/core/Transition.h"
 #include "menus/HitTest.h"
 #include "menus/Setting_Playarea.h"
-#include "menus/level_screen.h"
 
 namespace {
 using engine::Vec2;
@@ -19,15 +17,14 @@ enum Category { kNone = 0, kDress = 1, kHair = 2, kTiara = 3, kEarring = 4, kFlo
 // The girl's categories, row k - 1 for category k. Only the dress family sets its request flag
 // before the video call and logs it, logs "DRESS_USE_Else" for an unlocked even item and logs
 // each unlocked item in the lock check; no category switches another layer off.
-constexpr ApplyLog kEvenDressLog = ApplyLog::UnlockedEvenItem;
 constexpr int kNoSwitch = 0;
 const CatalogueCategory kCategories[] = {
     // side-panel pattern, applied pattern, store key, request flag, item number,
     // flag before video, flag log, apply log, lock-check logs, switch
     {"DressupView_Panel_dress_0%d.png", "DressupView_Use_dress_0%d.png", store_keys::kDress,
-     &getfree_dress_var, &dress_count, true, true, kEvenDressLog, true, kNoSwitch},  // 1 dress
-    {"DressupView_Panel_hair_0%d.png", "DressupView_Use_hair_0%d.png", store_keys::kHair,
-     &getfree_hair_var, &hair_count, false, false, ApplyLog::None, false, kNoSwitch},  // 2 hair
+     &getfree_dress_var, &dress_count, true, true, ApplyLog::UnlockedEvenItem, true, kNoSwitch},  // 1 dress
+    {"DressupView_Panel_hair_0%d.png", "DressupView_Use_hair_0%d.png", store_keys::kHair, &getfree_hair_var,
+     &hair_count, false, false, ApplyLog::None, false, kNoSwitch},  // 2 hair
     {"DressupView_Panel_tiara_0%d.png", "DressupView_Use_tiara_0%d.png", store_keys::kCrown,
      &getfree_crown_var, &crown_count, false, false, ApplyLog::None, false, kNoSwitch},  // 3 tiara
     {"DressupView_Panel_earing_0%d.png", "DressupView_Use_earing_0%d.png", store_keys::kEarring,
@@ -40,19 +37,15 @@ const CatalogueCategory kCategories[] = {
 constexpr int kBuildOrder[] = {kDress, kHair, kEarring, kTiara, kFlower, kShoes};
 constexpr int kTapOrder[] = {kDress, kHair, kTiara, kEarring, kFlower, kShoes};
 constexpr int kLockCheckOrder[] = {kDress, kHair, kEarring, kShoes, kFlower, kTiara};
-constexpr float kItemScale = 0.8f;      // times (sx, sy); the pop returns to it
+constexpr float kItemScale = 0.8f;           // times (sx, sy); the pop returns to it
 constexpr Vec2 kItemBuildPlace{2000, 2000};  // unscaled
-const CatalogueTable kWardrobe{kCategories, kBuildOrder, kTapOrder, kLockCheckOrder,
-                               kItemScale,  kItemBuildPlace, false};  // closed until a tool button
+constexpr bool kClosedAtStart = false;       // the side panel stays empty until a tool button
+const CatalogueTable kWardrobe{kCategories, kBuildOrder,     kTapOrder,     kLockCheckOrder,
+                               kItemScale,  kItemBuildPlace, kClosedAtStart};
 
-struct SpriteRow {
-    const char* image;
-    Vec2 position;  // design units
-    Vec2 scale;     // times (sx, sy)
-};
-constexpr SpriteRow kBackground{"DressupView_bg.png", {384, 512}, {1, 1}};
-constexpr SpriteRow kToolColumn{"Dressup_Main_Panel.png", {54.542225f, 510.932617f}, {1, 1.2f}};
-constexpr SpriteRow kSidePanel{"Dressup_Sidebtn_Panel.png", {695.515259f, 650.781494f}, {1, 0.9f}};
+constexpr WardrobeSprite kBackground{"DressupView_bg.png", {384, 512}, {1, 1}};
+constexpr WardrobeSprite kToolColumn{"Dressup_Main_Panel.png", {54.542225f, 510.932617f}, {1, 1.2f}};
+constexpr WardrobeSprite kSidePanel{"Dressup_Sidebtn_Panel.png", {695.515259f, 650.781494f}, {1, 0.9f}};
 
 // The character: a transparent container and nine parts stacked in this order (the draw order).
 constexpr engine::Color4B kClear{0, 0, 0, 0};
@@ -64,15 +57,15 @@ struct CharacterPart {
     int category;   // the layer an applied item replaces; kNone for the fixed parts
 };
 constexpr CharacterPart kCharacter[] = {
-    {"DressupView_Char.png", {350.055878f, 469.070679f}, kNone},             // body
-    {"DressupView_Use_shoes_06.png", {372.019714f, 100.676926f}, kShoes},    // shoes layer
-    {"DressupView_Use_dress_06.png", {356.045471f, 418.154175f}, kDress},    // dress layer
-    {"DressupView_Use_hair_06.png", {360, 752}, kHair},                      // hair layer
+    {"DressupView_Char.png", {350.055878f, 469.070679f}, kNone},              // body
+    {"DressupView_Use_shoes_06.png", {372.019714f, 100.676926f}, kShoes},     // shoes layer
+    {"DressupView_Use_dress_06.png", {356.045471f, 418.154175f}, kDress},     // dress layer
+    {"DressupView_Use_hair_06.png", {360, 752}, kHair},                       // hair layer
     {"DressupView_Use_earing_06.png", {354.049286f, 782.554688f}, kEarring},  // earring layer
-    {"DressupView_Use_tiara_03.png", {349.057526f, 865.418396f}, kTiara},    // tiara layer
-    {"dress_thumb.png", {332.085449f, 592.866943f}, kNone},                  // thumb
-    {"DressupView_Use_flower_01.png", {330.088745f, 612.834045f}, kFlower},  // flower layer
-    {"dress_hand.png", {350.055878f, 596.860352f}, kNone},                   // hand, topmost
+    {"DressupView_Use_tiara_03.png", {349.057526f, 865.418396f}, kTiara},     // tiara layer
+    {"dress_thumb.png", {332.085449f, 592.866943f}, kNone},                   // thumb
+    {"DressupView_Use_flower_01.png", {330.088745f, 612.834045f}, kFlower},   // flower layer
+    {"dress_hand.png", {350.055878f, 596.860352f}, kNone},                    // hand, topmost
 };
 constexpr int kBodyPart = 0, kThumbPart = 6, kHandPart = 8;
 
@@ -90,32 +83,21 @@ constexpr float kToolButtonY[dressup_screen_playarea::kCategoryCount + 1] = {
 };
 
 constexpr int kSettingsPanelZ = 5;
-constexpr float kBackTransition = 1.0f;  // seconds of the clockwise radial wipe
 constexpr const char* kClick = "click.mp3";
-
-engine::Sprite* spriteFrom(const SpriteRow& row, float sx, float sy) {
-    engine::Sprite* sprite = engine::Sprite::create(row.image);
-    sprite->setPosition({row.position.x * sx, row.position.y * sy});
-    sprite->setScale(row.scale.x * sx, row.scale.y * sy);
-    return sprite;
-}
 }  // namespace
 
-dressup_screen_playarea::dressup_screen_playarea() : ItemCatalogueScreen(kWardrobe) {}
+dressup_screen_playarea::dressup_screen_playarea() : WardrobeScreen(kWardrobe) {}
 
 bool dressup_screen_playarea::init() {
     if (!Layer::init()) return false;
     setTopAnchor();
     setUpDesignSpace();
 
-    background = spriteFrom(kBackground, sx, sy);
-    addChild(background);
+    background = addSprite(kBackground);
     Charcter_Create(0.1f);
-    tool_column = spriteFrom(kToolColumn, sx, sy);
-    addChild(tool_column);
+    tool_column = addSprite(kToolColumn);
     TOOL_PANEL(1.0f);
-    side_panel = spriteFrom(kSidePanel, sx, sy);
-    addChild(side_panel);
+    side_panel = addSprite(kSidePanel);
     addSideArrows(catalogue::kPreviousParked, catalogue::kNextParked);  // no category open yet
     SidePanel_Item(0.1f);
 
@@ -172,9 +154,4 @@ bool dressup_screen_playarea::onTouchBegan(engine::Touch* touch, engine::Event*)
         openCategory(k);
     }
     return true;
-}
-
-void dressup_screen_playarea::backAction() {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionRadialCW::create(kBackTransition, level_screen::createScene()));
 }

@@ -4,11 +4,11 @@
 // and the praise effect are the makeup studio's; this screen only fills in its own tables.
 #pragma once
 
+#include "dressup/WardrobeScreen.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
-#include "makeup/ItemCatalogue.h"
 
-class dressup_screen_playarea : public ItemCatalogueScreen, public ScreenFactory<dressup_screen_playarea> {
+class dressup_screen_playarea : public WardrobeScreen, public ScreenFactory<dressup_screen_playarea> {
   public:
     using ScreenFactory<dressup_screen_playarea>::create;
     static constexpr int kCategoryCount = 6;  // dress, hair, tiara, earring, flower, shoes
@@ -32,7 +32,4 @@ class dressup_screen_playarea : public ItemCatalogueScreen, public ScreenFactory
     engine::Sprite* tool_column = nullptr;
     engine::Sprite* tool_buttons[kCategoryCount + 1] = {};  // indexed by category number
     engine::Sprite* side_panel = nullptr;
-
-  protected:
-    void backAction() override;
 };

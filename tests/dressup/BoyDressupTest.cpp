@@ -72,8 +72,9 @@ TEST_F(BoyDressupTest, LockedOutfitRequestsAVideoAndChangesNothingElse) {
     watchFlagAtVideo(&getfree_Boy_dress_var, &flagAtVideo);
     game.clear();
     tapItem(kOutfits, 4);
-    const std::vector<std::string> expected{"effect click.mp3 once", "log videos4", "java callRewardedVideo ()V",
-                                            "log Android callRewardedVideo", "log getfree_dress_var1"};
+    const std::vector<std::string> expected{"effect click.mp3 once", "log videos4",
+                                            "java callRewardedVideo ()V", "log Android callRewardedVideo",
+                                            "log getfree_dress_var1"};
     EXPECT_EQ(eventLines(), expected);
     EXPECT_EQ(flagAtVideo, 1);  // set before the call
     EXPECT_EQ(boy_dress_count, 4);

@@ -97,16 +97,16 @@ TEST_F(GirlDressupTest, LockedItemRequestsDifferPerCategory) {
         bool flagBeforeVideo;
         std::vector<std::string> lines;  // everything the tap writes, in order
     };
-    const std::vector<std::string> videoFirst{"effect click.mp3 once", "log videos4", "java callRewardedVideo ()V",
-                                              "log Android callRewardedVideo"};
+    const std::vector<std::string> videoFirst{"effect click.mp3 once", "log videos4",
+                                              "java callRewardedVideo ()V", "log Android callRewardedVideo"};
     const Case cases[] = {
         {1,
          "DressupView_Use_dress_06.png",
          &getfree_dress_var,
          &dress_count,
          true,
-         {"effect click.mp3 once", "log videos4", "java callRewardedVideo ()V", "log Android callRewardedVideo",
-          "log getfree_dress_var1"}},
+         {"effect click.mp3 once", "log videos4", "java callRewardedVideo ()V",
+          "log Android callRewardedVideo", "log getfree_dress_var1"}},
         {2, "DressupView_Use_hair_06.png", &getfree_hair_var, &hair_count, false, videoFirst},
         {3, "DressupView_Use_tiara_03.png", &getfree_crown_var, &crown_count, false, videoFirst},
         {4, "DressupView_Use_earing_06.png", &getfree_earing_var, &earing_count, false, videoFirst},
@@ -139,10 +139,10 @@ TEST_F(GirlDressupTest, OnlyAnUnlockedEvenDressLogsDressUseElse) {
         bool logs;
     };
     const Case cases[] = {
-        {1, 3, "DressupView_Use_dress_03.png", false},  // odd dress
+        {1, 3, "DressupView_Use_dress_03.png", false},   // odd dress
         {1, 10, "DressupView_Use_dress_010.png", true},  // unlocked even dress, 0 before the 10
-        {2, 4, "DressupView_Use_hair_04.png", false},   // unlocked even hair
-        {6, 2, "DressupView_Use_shoes_02.png", false},  // unlocked even shoes
+        {2, 4, "DressupView_Use_hair_04.png", false},    // unlocked even hair
+        {6, 2, "DressupView_Use_shoes_02.png", false},   // unlocked even shoes
     };
     auto& store = engine::UserStore::getInstance();
     for (const char* key : {"dress[10]", "hair[4]", "shoes[2]"}) store.setBoolForKey(key, true);
@@ -176,8 +176,7 @@ TEST_F(GirlDressupTest, LockCheckHidesUnlockedBadgesAndLogsOnlyForDresses) {
         engine::UserStore::getInstance().setBoolForKey(key, true);
     game.clear();
     session().stepFrames(1);
-    const std::vector<std::string> expected{"log lock_open_in method",
-                                            "log getfree_cone_sidepanel method",
+    const std::vector<std::string> expected{"log lock_open_in method", "log getfree_cone_sidepanel method",
                                             "log getfree_cone_sidepanel outtttttttt",
                                             "log getfree_cone_sidepanel method",
                                             "log getfree_cone_sidepanel outtttttttt"};

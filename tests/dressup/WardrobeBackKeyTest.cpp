@@ -30,7 +30,8 @@ TEST_P(WardrobeBackKeyTest, DeadForTheFirstSecondAndDuringThePraise) {
     EXPECT_TRUE(sceneSwitches().empty());
     EXPECT_FALSE(game.has("log You pressed back button"));
 
-    if (GetParam().toolButton) tapNode(screen<dressup_screen_playarea>()->tool_buttons[GetParam().toolButton]);
+    if (GetParam().toolButton)
+        tapNode(screen<dressup_screen_playarea>()->tool_buttons[GetParam().toolButton]);
     session().stepSeconds(dressup_test::kGlide + 0.1f);
     tapItem(catalogue->active_category, 1);  // applied and praised: input locked
     EXPECT_NE(catalogue->praise_particle, nullptr);
