@@ -88,6 +88,20 @@ TEST_F(GirlDressupTest, ToolButtonOpensPageAOfItsCategoryAndParksTheOtherFive) {
     }
 }
 
+// In a shrunk view the buttons answer at the corrected touch point itself (lowered by 40), not at
+// that point taken into the shrunk layer's own space.
+TEST_F(GirlDressupTest, ToolButtonsAnswerAtTheCorrectedPointInAShrunkView) {
+    scale_view = 0.96f;  // the host has answered
+    session().stepFrames(3);
+    ASSERT_FLOAT_EQ(girl->getScaleY(), 0.96f * girl->sy);
+    const engine::Rect box = girl->tool_buttons[1]->getBoundingBox();
+    const float corrected = box.getMaxY() - 5;  // inside the box, near its top
+    const float tapY = corrected + 40;
+    ASSERT_GT(girl->convertToNodeSpace({box.getMidX(), tapY}).y, box.getMaxY());  // outside there
+    session().tap({box.getMidX(), tapY});
+    EXPECT_EQ(girl->active_category, 1);
+}
+
 TEST_F(GirlDressupTest, LockedItemRequestsDifferPerCategory) {
     struct Case {
         int category;
