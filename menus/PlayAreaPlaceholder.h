@@ -15,12 +15,6 @@ struct PlayAreaPlaceholderRow {
 namespace play_area_placeholder {
 constexpr float kKeypadAtOnce = 0.0f;
 //                                        background                  view-scale chain          back key
-constexpr PlayAreaPlaceholderRow kMakeupStudio{"Makeup_bg.png", view_scale::kMakeupStudio,
-                                               input_lock::kKeypadDelay};
-constexpr PlayAreaPlaceholderRow kGirlDressup{"DressupView_bg.png", view_scale::kGirlDressup,
-                                              input_lock::kKeypadDelay};
-constexpr PlayAreaPlaceholderRow kBoyDressup{"boy_dressup_bg.png", view_scale::kBoyDressup,
-                                             input_lock::kKeypadDelay};
 constexpr PlayAreaPlaceholderRow kFaceSpa{"Spa_bg_orvalith.png", view_scale::kFaceSpa, kKeypadAtOnce};
 constexpr PlayAreaPlaceholderRow kLegSpa{"leg_spa_bg_orvalith.png", view_scale::kLegSpa, kKeypadAtOnce};
 }  // namespace play_area_placeholder
