@@ -1,6 +1,8 @@
 // Common screen mechanics: design space, touch and key wiring, view-scale chain, input lock.
 #include "app/ScreenLayer.h"
 
+#include <set>
+
 #include "app/AdmobHelper.h"
 #include "app/SharedState.h"
 #include "engine/audio/Audio.h"
@@ -100,8 +102,27 @@ void ScreenLayer::set_keypad_enable(float) {
     setKeyboardEnabled(true);
 }
 
+namespace {
+// Screens whose input lock has not ended yet.
+std::set<const ScreenLayer*>& lockHolders() {
+    static std::set<const ScreenLayer*> holders;
+    return holders;
+}
+}  // namespace
+
 void ScreenLayer::set_touch_enable(float) {
+    lockHolders().erase(this);
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+}
+
+void ScreenLayer::onExit() {
+    engine::Layer::onExit();
+    if (lockHolders().erase(this) && lockHolders().empty())
+        engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+}
+
+ScreenLayer::~ScreenLayer() {
+    lockHolders().erase(this);
 }
 
 engine::Vec2 ScreenLayer::correctedTouchPoint(engine::Touch* touch) const {
@@ -112,6 +133,7 @@ engine::Vec2 ScreenLayer::correctedTouchPoint(engine::Touch* touch) const {
 }
 
 void ScreenLayer::lockInput(float seconds, const std::string& reenableKey) {
+    lockHolders().insert(this);
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
     scheduleOnce([this](float dt) { set_touch_enable(dt); }, seconds, reenableKey);
 }

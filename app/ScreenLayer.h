@@ -63,6 +63,10 @@ class ScreenLayer : public engine::Layer {
     void set_keypad_enable(float dt);
     // End of the input lock.
     void set_touch_enable(float dt);
+    // A screen that leaves the stage during its own input lock ends the lock (its scheduled end
+    // would never run), unless another screen's lock is still pending.
+    void onExit() override;
+    ~ScreenLayer() override;
 
     engine::Size winSize;
     float sx = 0;

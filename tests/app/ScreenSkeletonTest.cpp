@@ -17,6 +17,7 @@ namespace {
 // A screen with a button and the main menu's constants; it can start zoomed like the main menu.
 struct ProbeScreen : ScreenLayer, ScreenFactory<ProbeScreen> {
     using ScreenFactory<ProbeScreen>::create;
+    using ScreenLayer::lockInput;
     static inline bool zoomIn = false;
     static inline ViewScaleConstants constants = view_scale::kMainMenu;
     static inline bool keypadLater = false;
@@ -150,6 +151,32 @@ TEST_F(SkeletonTest, VideoButtonLocksInputForPointEightSeconds) {
     EXPECT_TRUE(game.has("log back action"));
     game.session->tap({80, 130});
     EXPECT_EQ(game.count("java displayVideoAds ()V"), 2u);
+}
+
+// A screen replaced while its lock runs (a Home button's delayed switch, then a tool button's lock)
+// must not leave the next screen without input; a lock of the next screen itself still holds.
+TEST_F(SkeletonTest, ReplacedScreenEndsItsPendingLock) {
+    start();
+    game.session->tap({80, 130});
+    ASSERT_TRUE(game.has("input off"));
+    engine::Scene* next = ProbeScreen::createScene();
+    auto* nextScreen = static_cast<ProbeScreen*>(next->getChildren().front());
+    engine::Director::getInstance()->replaceScene(next);
+    game.session->stepFrames(2);
+    EXPECT_TRUE(game.has("input on"));
+    game.session->tap({300, 600});
+    EXPECT_EQ(nextScreen->began.size(), 1u) << "the next screen takes touches";
+
+    nextScreen->lockInput(1.0f);
+    engine::Scene* third = ProbeScreen::createScene();
+    static_cast<ProbeScreen*>(third->getChildren().front())->lockInput(1.0f);
+    engine::Director::getInstance()->replaceScene(third);
+    game.session->stepFrames(2);
+    game.clear();
+    game.session->stepSeconds(0.5);
+    EXPECT_FALSE(game.has("input on")) << "the third screen's own lock is still running";
+    game.session->stepSeconds(0.6);
+    EXPECT_TRUE(game.has("input on"));
 }
 
 TEST_F(SkeletonTest, KeypadAfterOneSecondAndOtherKeysDoNothing) {
