@@ -62,9 +62,9 @@ bool openStore(std::map<std::string, engine::StoredValue>& seen) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool cleanedAtExit = std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(storeDir(), ec);
-    }) == 0;
+                                          std::error_code ec;
+                                          std::filesystem::remove_all(storeDir(), ec);
+                                      }) == 0;
     (void)cleanedAtExit;
     std::filesystem::remove_all(storeDir());
     std::filesystem::create_directories(storeDir());

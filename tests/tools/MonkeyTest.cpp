@@ -68,8 +68,8 @@ TEST(TraceWatch, InputOffFailsTwoSecondsAfterTheLastLockEnded) {
 
 TEST(TraceWatch, CollectsScreensFromRunAndSceneLines) {
     TraceWatch watch(kFrame, {});
-    for (const char* line : {"0 run Loading_Screen", "300 scene HelloWorld plain", "500 scene level_screen radial",
-                             "900 scene HelloWorld plain"})
+    for (const char* line : {"0 run Loading_Screen", "300 scene HelloWorld plain",
+                             "500 scene level_screen radial", "900 scene HelloWorld plain"})
         watch.onLine(line);
     EXPECT_EQ(watch.screens(), (std::set<std::string>{"HelloWorld", "Loading_Screen", "level_screen"}));
 }

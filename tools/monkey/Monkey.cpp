@@ -21,7 +21,9 @@ std::atomic<long> progress{0};
 
 namespace {
 
-constexpr long kActionsPerDrawnFrame = 25;
+constexpr long kActionsPerDrawnFrame = 100;
+constexpr long kActionsPerExtraBack = 25;  // back gains one weight per this many actions on a screen
+constexpr long kMostExtraBack = 30;
 constexpr float kDesignWidth = 768;
 constexpr float kDesignHeight = 1024;
 // The default key under which a screen schedules the end of its input lock.
@@ -183,13 +185,23 @@ class Player {
         frames(1);
     }
 
+    // The longer the player stays on one screen, the likelier it presses back, so that it moves on.
+    int weightOf(const Weighted& w) {
+        if (w.action != Action::Back) return w.weight;
+        return w.weight +
+               static_cast<int>(std::min<long>(actionsOnScreen_ / kActionsPerExtraBack, kMostExtraBack));
+    }
+
     Action choose() {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        actionsOnScreen_ = scene == lastScene_ ? actionsOnScreen_ + 1 : 0;
+        lastScene_ = scene;
         int total = 0;
-        for (const Weighted& w : kActions) total += w.weight;
+        for (const Weighted& w : kActions) total += weightOf(w);
         int roll = whole(0, total - 1);
         for (const Weighted& w : kActions) {
-            if (roll < w.weight) return w.action;
-            roll -= w.weight;
+            if (roll < weightOf(w)) return w.action;
+            roll -= weightOf(w);
         }
         return Action::Wait;
     }
@@ -275,8 +287,12 @@ class Player {
             }
         }
         frames(whole(0, 8));  // the player's pause between actions
-        // Headless frames are not drawn; every few actions the player draws one so drawing runs too.
-        if (step % kActionsPerDrawnFrame == 0) engine::Director::getInstance()->renderScene();
+        // Headless frames are not drawn (a drawn frame costs as much as a hundred actions); the player
+        // draws one on entering a screen it had not seen and every hundred actions, so drawing runs too.
+        if (step % kActionsPerDrawnFrame == 0 || watch_.screens().size() != drawnScreens_) {
+            drawnScreens_ = watch_.screens().size();
+            engine::Director::getInstance()->renderScene();
+        }
     }
 
     MonkeyOptions options_;
@@ -285,6 +301,9 @@ class Player {
     std::unique_ptr<runner::GameSession> session_;
     MonkeyResult result_;
     uint64_t videosAnswered_ = 0;
+    size_t drawnScreens_ = 0;
+    const engine::Scene* lastScene_ = nullptr;
+    long actionsOnScreen_ = 0;
     bool inBackground_ = false;
 };
 
