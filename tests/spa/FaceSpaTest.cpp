@@ -3,6 +3,7 @@
 // against brow hairs, the slices' icon-free offers, the steamer, and one walk through all fifteen
 // steps to the panel fanning out; leaving and coming back starts at the soap again.
 #include <algorithm>
+#include <filesystem>
 
 #include "app/SharedState.h"
 #include "menus/Setting_Playarea.h"
@@ -500,6 +501,39 @@ TEST_F(FaceSpaTest, FifteenStepsFromTheSoapToThePanelFanningOut) {
     EXPECT_EQ(node(Spa::kFoamLayer)->getOpacity(), 0);
     EXPECT_TRUE(node(Spa::kDustLayer)->isVisible());
     EXPECT_FALSE(::Setting_Playarea->panel_open);
+}
+
+// The same spa on an asset folder without any particle file: every effect that would carry or add a
+// particle system is left out, and the fifteen steps still run to the panel.
+struct FaceSpaWithoutParticlesTest : FaceSpaTest {
+    void SetUp() override {
+        for (const auto& entry : std::filesystem::directory_iterator(VELMORA_ASSET_DIR))
+            if (entry.path().extension() != ".plist")
+                std::filesystem::create_symlink(entry.path(), assets.path() / entry.path().filename());
+        game.session.reset();
+        game.options.assetDir = assets.str();
+        game.session = std::make_unique<runner::GameSession>(
+            game.options, [this](const std::string& line) { game.lines.push_back(line); });
+        engine::TextureCache::getInstance().removeAll();
+        FaceSpaTest::SetUp();
+    }
+    testing_support::TempDir assets;
+};
+
+TEST_F(FaceSpaWithoutParticlesTest, StepsRunWithEveryParticleLeftOut) {
+    for (int t : {Spa::kShower1, Spa::kShower2, Spa::kShower3, Spa::kSteamer})
+        EXPECT_EQ(tool(t).carried, nullptr) << row(t).name;
+    EXPECT_EQ(spa->getChildren().size(), 57u);  // the four particle systems are not there
+    for (const Step& step : kSteps) {
+        (this->*step.gesture)();
+        settle();
+        EXPECT_EQ(spa->sliceState(step.tool), step.tool == Spa::kSlice2 ? Spa::kSlice2Finished : kDone)
+            << step.name;
+    }
+    EXPECT_TRUE(::Setting_Playarea->panel_open);
+    EXPECT_EQ(count("particle attrection_star.plist"), 0u);
+    EXPECT_GT(count("particle-missing attrection_star.plist"), 0u);
+    EXPECT_EQ(spa->getChildren().size(), 57u);
 }
 
 }  // namespace
