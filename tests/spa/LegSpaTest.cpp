@@ -321,4 +321,27 @@ TEST(LegSpaWithoutShowerParticle, ShowerStepRunsWithoutItsWater) {
     game.session().stepFrames(2);
 }
 
+// The back key leads to the map from every step, once the lock of the step before is over.
+struct LegSpaBackKeyTest : LegSpaTest, ::testing::WithParamInterface<int> {};
+
+TEST_P(LegSpaBackKeyTest, BackKeyLeavesFromThisStep) {
+    for (int i = 0; i < GetParam(); ++i) {
+        game.clear();
+        kWalk[i].work(*this);
+        session().stepSeconds(1.1);
+        up(kClear);
+    }
+    ASSERT_EQ(tool(kWalk[GetParam()].tool).offer_state, kOffered);
+    game.clear();
+    session().back();
+    EXPECT_EQ(sceneSwitches(), (std::vector<std::string>{"level_screen radial"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LegSpaBackKeyTest, ::testing::Range(0, 6),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name = kWalk[info.param].name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
 }  // namespace
