@@ -21,7 +21,6 @@ constexpr PlayAreaPlaceholderRow kGirlDressup{"DressupView_bg.png", view_scale::
                                               input_lock::kKeypadDelay};
 constexpr PlayAreaPlaceholderRow kBoyDressup{"boy_dressup_bg.png", view_scale::kBoyDressup,
                                              input_lock::kKeypadDelay};
-constexpr PlayAreaPlaceholderRow kLegSpa{"leg_spa_bg_orvalith.png", view_scale::kLegSpa, kKeypadAtOnce};
 constexpr PlayAreaPlaceholderRow kPuzzle{"Puzzle_bg.png", view_scale::kPuzzle, input_lock::kKeypadDelay};
 constexpr PlayAreaPlaceholderRow kPhotoShoot{"Photo_BG.png", view_scale::kPhotoShoot, kKeypadAtOnce};
 }  // namespace play_area_placeholder

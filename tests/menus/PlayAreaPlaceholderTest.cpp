@@ -9,7 +9,6 @@
 #include "menus/Spa_level_Screen.h"
 #include "puzzle_photo/photo_view_playarea.h"
 #include "puzzle_photo/puzzle_playarea.h"
-#include "spa/legspa_screen_playarea.h"
 #include "spa/spa_screen_playarea.h"
 #include "tests/menus/MenuTestSupport.h"
 
@@ -26,7 +25,6 @@ const PlayArea kPlayAreas[] = {
     {"makeup_screen_playarea", &makeup_screen_playarea::createScene, "Makeup_bg.png", true},
     {"dressup_screen_playarea", &dressup_screen_playarea::createScene, "DressupView_bg.png", true},
     {"boy_dressup_screen_playarea", &boy_dressup_screen_playarea::createScene, "boy_dressup_bg.png", true},
-    {"legspa_screen_playarea", &legspa_screen_playarea::createScene, "leg_spa_bg_orvalith.png", false},
     {"puzzle_playarea", &puzzle_playarea::createScene, "Puzzle_bg.png", true},
     {"photo_view_playarea", &photo_view_playarea::createScene, "Photo_BG.png", false},
 };
