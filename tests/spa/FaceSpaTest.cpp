@@ -269,8 +269,16 @@ TEST_F(FaceSpaTest, PaintingEndsOnlyOnAMoveOverTheLayer) {
     for (int i = 0; i < 119; ++i) move(foam);
     EXPECT_EQ(node(Spa::kFoamLayer)->getOpacity(), 238);
     EXPECT_EQ(count("effect Cream_playing.mp3 loop"), 1u);
+    game.clear();
     up(foam);  // released over the layer: nothing ends
     EXPECT_EQ(tool(Spa::kSoap).drag_state, kIdle);
+    // The touch-up closes with shower 1's states and the touch point, after the release sound.
+    const std::vector<std::string> closing{"effect ohono.mp3 once", "log Shower_Panel =0",
+                                           "log Shower_use =0", "log x= 380.993408  y = 605.845581"};
+    std::vector<std::string> seen;
+    for (const std::string& line : game.bodies())
+        if (std::find(closing.begin(), closing.end(), line) != closing.end()) seen.push_back(line);
+    EXPECT_EQ(seen, closing);
     EXPECT_EQ(tool(Spa::kSoap).contact_marker->getPosition(), foam);  // the marker jumps to the soap
     session().stepSeconds(0.6);
     EXPECT_EQ(tool(Spa::kSoap).sprite->getPosition(), (Vec2{580, 512}));
