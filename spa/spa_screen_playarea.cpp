@@ -687,9 +687,11 @@ void spa_screen_playarea::steam() {
 }
 
 // ---- Done tests: exact comparisons, run on move events only.
-bool spa_screen_playarea::dropsAt(int count, float scale) const {
-    for (int k = 0; k < count; ++k)
-        if (drop(k)->getScaleX() != scale || drop(k)->getScaleY() != scale) return false;
+bool spa_screen_playarea::allAtScale(FaceNode first, int count, float scale) const {
+    for (int k = 0; k < count; ++k) {
+        const engine::Sprite* target = nodes_[static_cast<size_t>(first + k)];
+        if (target->getScaleX() != scale || target->getScaleY() != scale) return false;
+    }
     return true;
 }
 
@@ -701,19 +703,16 @@ bool spa_screen_playarea::isStepDone(int t) {
             return overlap(layer, contactBox(t)) && layer->getOpacity() == kOpaque;
         }
         case Effect::Wash:
-            return dropsAt(kDropCount, 1.0f) && nodes_[static_cast<size_t>(e.layer)]->getOpacity() == kClear;
+            return allAtScale(kDrop1, kDropCount, 1.0f) &&
+                   nodes_[static_cast<size_t>(e.layer)]->getOpacity() == kClear;
         case Effect::Dry:
-            return dropsAt(kDropCount, 0.0f);
+            return allAtScale(kDrop1, kDropCount, 0.0f);
         case Effect::Shrink:
-            for (int k = 0; k < kPimpleCount; ++k)
-                if (pimple(k)->getScaleX() != 0 || pimple(k)->getScaleY() != 0) return false;
-            return true;
+            return allAtScale(kPimple1, kPimpleCount, 0.0f);
         case Effect::Pluck:
-            for (int k = 0; k < kBrowCount; ++k)
-                if (brow(k)->getScaleX() != 0 || brow(k)->getScaleY() != 0) return false;
-            return true;
+            return allAtScale(kBrowL01, kBrowCount, 0.0f);
         case Effect::Steam:
-            return dropsAt(kSteamedDrops, 1.0f);
+            return allAtScale(kDrop1, kSteamedDrops, 1.0f);
         case Effect::Snap:   // ends in Blackheads_Remove
         case Effect::Place:  // ends in cucumber_finish
             return false;

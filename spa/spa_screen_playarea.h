@@ -127,7 +127,7 @@ class spa_screen_playarea : public SpaToolMachine, public ScreenFactory<spa_scre
     void pluckBrows();
     void placeSlice(int tool);
     void steam();
-    bool dropsAt(int count, float scale) const;
+    bool allAtScale(FaceNode first, int count, float scale) const;
 
     std::array<engine::Sprite*, kFaceNodeCount> nodes_{};
 };
