@@ -120,13 +120,7 @@ void SpaToolMachine::sweepParticles(float) {
 }
 
 void SpaToolMachine::registerSpaTouchListener() {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  this);
+    registerTouchListener();
 }
 
 bool SpaToolMachine::onTouchBegan(engine::Touch* touch, engine::Event*) {

@@ -195,8 +195,8 @@ class SpaToolMachine : public ScreenLayer {
     // The three phases, walking every tool in the table's order (screens that interleave their
     // own tests call the per-tool parts below in their order instead).
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
-    virtual void onTouchesEnded(engine::Touch* touch, engine::Event* event);
+    void onTouchesMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchesEnded(engine::Touch* touch, engine::Event* event) override;
 
     // Per-tool parts of the phases.
     void touchDownTool(int tool, engine::Vec2 scenePoint);
@@ -260,7 +260,7 @@ class SpaToolMachine : public ScreenLayer {
     // The panel the last step opens.
     virtual SettingsPanel* settingsPanel() const { return nullptr; }
 
-    // Touch listener bound to this machine's three handlers; per-frame sweep of finished particles.
+    // The skeleton's touch listener, bound to the three handlers; per-frame sweep of finished particles.
     void registerSpaTouchListener();
     void startParticleSweep();
 

@@ -184,7 +184,9 @@ TEST_F(LegSpaTest, WalkThroughAllSixStepsToThePanel) {
         step.work(*this);
         EXPECT_NE(tool(step.tool).drag_state, kHeld);
         EXPECT_EQ(count(std::string("effect ") + step.cheer + " once"), 1u);
-        if (step.next != kNoTool) EXPECT_EQ(tool(step.next).offer_state, kOffered);
+        if (step.next != kNoTool) {
+            EXPECT_EQ(tool(step.next).offer_state, kOffered);
+        }
         if (step.lockFrames > 0) {
             const long off = game.firstFrame("input off");
             session().stepSeconds(1.1);
@@ -276,6 +278,54 @@ TEST_F(LegSpaTest, PanelDrawsBetweenTheLegsAndTheTools) {
     EXPECT_EQ(leg->tool_layer->getLocalZOrder(), 100);
     EXPECT_EQ(tool(Leg::kTweezer).sprite->getLocalZOrder(), 500);
     EXPECT_EQ(leg->legs->getLocalZOrder(), 0);
+}
+
+// Each tool's release: its home glide, and where its marker and water go.
+TEST_F(LegSpaTest, ReleasedToolsGlideHomeWithTheirMarkersAndWater) {
+    struct Release {
+        int tool;
+        Vec2 grip;  // where it rests after gliding in
+        Vec2 home;
+        Vec2 marker;  // after the release, the tool having been let go at kLetGo
+    };
+    const Vec2 kLetGo{300, 300};
+    const Release rows[] = {
+        {Leg::kTweezer, kWork, {630, 512}, kLetGo},  // the marker glides to the release point
+        {Leg::kLegMask, kWork, {630, 512}, kLetGo},
+        {Leg::kSoap, {580, 512}, {580, 512}, kLetGo},  // jumps there
+        {Leg::kShower, kWork, {630, 512}, kLetGo},     // stays where the drag left it
+        {Leg::kTowel, kWork, {580, 512}, {}},          // no marker
+    };
+    for (const Release& row : rows) {
+        SCOPED_TRACE(leg->row(row.tool).name);
+        for (int t = 0; t < Leg::kToolCount; ++t) tool(t).offer_state = t == row.tool ? kOffered : kTaken;
+        leg->tool_layer->setPosition({row.tool >= Leg::kSoap ? -768.0f : 0.0f, 10});
+        // Targets as the steps before would leave them, so the step stays open.
+        if (row.tool == Leg::kShower) {
+            for (engine::Sprite* bubble : leg->bubbles) bubble->setScale(1);
+        }
+        if (row.tool == Leg::kTowel) {
+            for (engine::Sprite* drop : leg->water_drops) drop->setScale(1);
+        }
+        take(row.tool);
+        down(row.grip);
+        move(kLetGo);
+        if (row.tool == Leg::kShower) {
+            EXPECT_EQ(tool(row.tool).carried->getPosition(), (kLetGo + Vec2{-40, -20}));
+        }
+        game.clear();
+        up(kLetGo);
+        EXPECT_EQ(count("effect ohono.mp3 once"), 1u);
+        session().stepSeconds(1.05);
+        EXPECT_EQ(tool(row.tool).sprite->getPosition(), row.home);
+        if (tool(row.tool).contact_marker) {
+            EXPECT_EQ(tool(row.tool).contact_marker->getPosition(), row.marker);
+        }
+        if (row.tool == Leg::kShower) {
+            EXPECT_EQ(tool(row.tool).carried->getPosition(), (kLetGo + Vec2{500000, 0}));
+        }
+        tool(row.tool).sprite->setPosition({2000, 2000});  // out of the next tool's way
+    }
 }
 
 // Asset folder of links to the generated assets, without one file.

@@ -23,110 +23,32 @@ const SpaIconRow kIcons[] = {
     {"Towel-button_orvalith.png", {{768, 100}, {140, 0}}, kTowel},  // page 1
 };
 
+// clang-format off
 const SpaToolRow kTools[] = {
-    {
-        "brush",
-        "sop_03_orvalith.png",
-        500,
-        {{1000, 512}},
-        {0.5f, 0.5f},  //
-        0,
-        1,
-        0.9f,
-        1.0f,
-        false,
-        true,
-        {{580, 512}},
-        true,
-        true,  // icons, offer, glide
-        false,
-        false,  // touch-down
-        "1471709227_Star Red.png",
-        1.0f,
-        0,
-        {{1000, 512}},
-        false,
-        {-80, 20},  // marker
-        nullptr,
-        {},
-        0,
-        {},  // carried
-        "Cream_playing.mp3",
-        false,
-        true,  // loop
-        {DonePart::ParkTool, DonePart::Cheer, DonePart::MarkDone, DonePart::PulseNext, DonePart::Particle,
-         DonePart::LockInput, DonePart::PageAdvance},
-        {{154.376724f, -2000}},
-        {{1000, 512}},
-        {},
-        false,
-        "ohwow.mp3",
-        kReenableDelay,
-        false,
-        kTowel,
-        kTaken,
-        {{580, 512}},
-        0.5f,
-        false,
-        Follow::JumpToTool,
-        Follow::Stay,
-        {},  // release
-        Follow::Stay,
-        Follow::Stay,
-        {},  // take
-    },
-    {
-        "towel",
-        "Towel-use_orvalith.png",
-        500,
-        {{1000, 512}},
-        {0.5f, 0.5f},  //
-        2,
-        2,
-        0.9f,
-        1.0f,
-        false,
-        false,
-        {{630, 512}},
-        false,
-        false,  //
-        true,
-        false,  //
-        nullptr,
-        0,
-        0,
-        {},
-        false,
-        {},  //
-        nullptr,
-        {},
-        0,
-        {},  //
-        "towel_playing.mp3",
-        true,
-        true,  //
-        {DonePart::ParkTool, DonePart::Cheer, DonePart::MarkDone, DonePart::OpenPanel, DonePart::Particle,
-         DonePart::LockInput},
-        {{665.53717f, -2000}},
-        {},
-        {},
-        false,
-        "nice1.mp3",
-        0.8f,
-        false,
-        kNoTool,
-        kTaken,  //
-        {{580, 512}},
-        0.5f,
-        false,
-        Follow::Stay,
-        Follow::Stay,
-        {},  //
-        Follow::Stay,
-        Follow::Stay,
-        {},  //
-    },
+    {"brush", "sop_03_orvalith.png", 500, {{1000, 512}}, {0.5f, 0.5f},
+     0, 1, 0.9f, 1.0f, false, true, {{580, 512}}, true, true,               // icons, offer, glide
+     false, false,                                                          // touch-down
+     "1471709227_Star Red.png", 1.0f, 0, {{1000, 512}}, false, {-80, 20},   // marker
+     nullptr, {}, 0, {},                                                    // carried
+     "Cream_playing.mp3", false, true,                                      // loop
+     {DonePart::ParkTool, DonePart::Cheer, DonePart::MarkDone, DonePart::PulseNext, DonePart::Particle,
+      DonePart::LockInput, DonePart::PageAdvance},
+     {{154.376724f, -2000}}, {{1000, 512}}, {}, false, "ohwow.mp3", kReenableDelay, false, kTowel, kTaken,
+     {{580, 512}}, 0.5f, false, Follow::JumpToTool, Follow::Stay, {},      // release
+     Follow::Stay, Follow::Stay, {}},                                       // take
+    {"towel", "Towel-use_orvalith.png", 500, {{1000, 512}}, {0.5f, 0.5f},
+     2, 2, 0.9f, 1.0f, false, false, {{630, 512}}, false, false,
+     true, false,
+     nullptr, 0, 0, {}, false, {},
+     nullptr, {}, 0, {},
+     "towel_playing.mp3", true, true,
+     {DonePart::ParkTool, DonePart::Cheer, DonePart::MarkDone, DonePart::OpenPanel, DonePart::Particle,
+      DonePart::LockInput},
+     {{665.53717f, -2000}}, {}, {}, false, "nice1.mp3", 0.8f, false, kNoTool, kTaken,
+     {{580, 512}}, 0.5f, false, Follow::Stay, Follow::Stay, {},
+     Follow::Stay, Follow::Stay, {}},
 };
+// clang-format on
 const SpaToolTable kTable{kTools, 2, kIcons, 3};
 
 // A spa of two steps: the brush grows the bubble to 1.0, the towel shrinks it to 0.
