@@ -113,21 +113,19 @@ constexpr void setDone(SpaToolRow& r, const DonePart (&parts)[N]) {
 using P = DonePart;
 // Soap and the two masks: paint their layer through their marker; the looping sound starts only
 // over the layer. The pulsing sprite leaves the panel while the tool is out and comes back at the end.
-constexpr SpaToolRow paintTool(const char* name, const char* image, int icon, int pulseIcon, int next,
-                               float markerScale, int markerZ, bool markerVisible, bool unschedule) {
+constexpr SpaToolRow paintTool(const char* name, const char* image, int icon, int pulseIcon, int next) {
     SpaToolRow r = commonTool(name, image, icon, pulseIcon, next);
     r.workPoint = kPaintWorkPoint;
     r.pulseIconLeavesPanel = true;
-    r.markerImage = markerVisible ? kMarkerDot : kMarkerStar;
-    r.markerScale = markerScale;
-    r.markerZ = markerZ;
-    r.markerVisible = markerVisible;
+    r.markerImage = kMarkerDot;  // the masks' markers show; the soap's star is hidden
+    r.markerScale = 0.8f;
+    r.markerVisible = true;
     r.loopSound = kCreamLoop;
     setDone(r, {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle, P::LockInput, P::Extras});
     r.donePark = kPaintDonePark;
     r.markerDonePark = kPaintDonePark;
     r.cheer = "ohwow.mp3";
-    r.unscheduleBeforeLock = unschedule;
+    r.unscheduleBeforeLock = true;
     r.home = kShortHome;
     r.homeSeconds = kShortGlide;
     r.markerAtRelease = Follow::JumpToTool;
@@ -205,13 +203,17 @@ constexpr SpaToolRow sliceTool(const char* name, int pulseIcon, int next) {
 
 constexpr std::array<SpaToolRow, Spa::kToolCount> makeTools() {
     std::array<SpaToolRow, Spa::kToolCount> t{};
-    t[Spa::kSoap] = paintTool("soap", "sop_03_orvalith.png", Spa::kSoapIcon, Spa::kSoapIconTop, Spa::kShower1,
-                              1.0f, kFaceZ, false, false);
-    t[Spa::kSoap].z = kFaceZ;
-    t[Spa::kSoap].offeredFromStart = true;
-    t[Spa::kSoap].pulsesFromStart = true;
-    t[Spa::kSoap].testedIconStops = true;
-    t[Spa::kSoap].markerStart = kPark;
+    SpaToolRow& soap = t[Spa::kSoap];
+    soap = paintTool("soap", "sop_03_orvalith.png", Spa::kSoapIcon, Spa::kSoapIconTop, Spa::kShower1);
+    soap.z = kFaceZ;
+    soap.offeredFromStart = true;
+    soap.pulsesFromStart = true;
+    soap.testedIconStops = true;
+    soap.markerImage = kMarkerStar;
+    soap.markerScale = 1;
+    soap.markerZ = kFaceZ;
+    soap.markerVisible = false;
+    soap.unscheduleBeforeLock = false;
 
     t[Spa::kShower1] = showerTool("shower 1", Spa::kShower1Icon, Spa::kTowel1, false);
     t[Spa::kTowel1] = towelTool("towel 1", Spa::kTowel1Icon, Spa::kBlackheads, false, TowelEnd::Page);
@@ -253,11 +255,11 @@ constexpr std::array<SpaToolRow, Spa::kToolCount> makeTools() {
     tweezer.markerAtTake = Follow::GlideToTool;
 
     t[Spa::kMask1] = paintTool("mask 1 tool", "Spa_panelMask_03_orvalith.png", Spa::kMask1Icon,
-                               Spa::kMask1IconTop, Spa::kShower2, 0.8f, kToolZ, true, true);
+                               Spa::kMask1IconTop, Spa::kShower2);
     t[Spa::kShower2] = showerTool("shower 2", Spa::kShower2Icon, Spa::kTowel2, false);
     t[Spa::kTowel2] = towelTool("towel 2", Spa::kTowel2Icon, Spa::kMask2, false, TowelEnd::Page);
     t[Spa::kMask2] = paintTool("mask 2 tool", "Spa_panelMask02_orvalith.png", Spa::kMask2Icon,
-                               Spa::kMask2IconTop, Spa::kShower3, 0.8f, kToolZ, true, true);
+                               Spa::kMask2IconTop, Spa::kShower3);
     t[Spa::kShower3] = showerTool("shower 3", Spa::kShower3Icon, Spa::kTowel3, true);
     t[Spa::kTowel3] = towelTool("towel 3", Spa::kTowel3Icon, kNoTool, true, TowelEnd::PageAndExtras);
 

@@ -219,6 +219,12 @@ TEST_F(FaceSpaTest, BuildsItsLayoutWithTheSoapOfferedAndPulsing) {
     ASSERT_EQ(spa->getChildren().size(), 61u);
     EXPECT_TRUE(menus_test::showsImage(node(Spa::kBackground), "Spa_bg_orvalith.png"));
     EXPECT_EQ(spa->getChildren().front(), node(Spa::kBackground));
+    EXPECT_EQ(spa->getChildren()[26], node(Spa::kFoamLayer));
+    EXPECT_EQ(spa->getChildren()[27], tool(Spa::kSoap).contact_marker);  // under the soap, at z-order 0
+    EXPECT_EQ(spa->getChildren()[28], tool(Spa::kSoap).sprite);
+    EXPECT_EQ(tool(Spa::kSoap).sprite->getLocalZOrder(), 0);
+    EXPECT_EQ(tool(Spa::kSoap).contact_marker->getLocalZOrder(), 0);
+    EXPECT_EQ(spa->getChildren()[58], tool(Spa::kTowel4).sprite);
     EXPECT_EQ(spa->getChildren()[59], spa->tool_layer);
     EXPECT_EQ(spa->getChildren()[60], static_cast<engine::Node*>(::Setting_Playarea));
     EXPECT_EQ(::Setting_Playarea->getLocalZOrder(), 5);
