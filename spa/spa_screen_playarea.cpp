@@ -162,16 +162,13 @@ constexpr SpaToolRow showerTool(const char* name, int icon, int next, bool stopE
 
 // Towels: dry the drops under their own box. Their step-done order: park, cheer, states, page
 // advance, lock, particle, pulse.
-enum class TowelEnd { Plain, Page, PageAndExtras, Spa };
+enum class TowelEnd { Page, PageAndExtras, Spa };
 constexpr SpaToolRow towelTool(const char* name, int icon, int next, bool stopEffectsFirst, TowelEnd end) {
     SpaToolRow r = commonTool(name, "Towel-use_orvalith.png", icon, icon, next);
     r.loopSound = "towel_playing.mp3";
     r.stopEffectsBeforeLoop = stopEffectsFirst;
     r.loopOnEveryMove = true;
     switch (end) {
-        case TowelEnd::Plain:
-            setDone(r, {P::ParkTool, P::Cheer, P::MarkDone, P::LockInput, P::Particle, P::PulseNext});
-            break;
         case TowelEnd::Page:
             setDone(r, {P::ParkTool, P::Cheer, P::MarkDone, P::PageAdvance, P::LockInput, P::Particle,
                         P::PulseNext});
