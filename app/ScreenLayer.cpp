@@ -21,7 +21,8 @@ void ScreenLayer::onExit() {
     if (g_lockOwner == this) {
         g_lockOwner = nullptr;
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-        if (!lockKey_.empty() && isScheduled(lockKey_) && !dispatcher->isEnabled()) dispatcher->setEnabled(true);
+        if (!lockKey_.empty() && isScheduled(lockKey_) && !dispatcher->isEnabled())
+            dispatcher->setEnabled(true);
     }
     engine::Layer::onExit();
 }
