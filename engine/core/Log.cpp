@@ -135,6 +135,10 @@ void setLogToStderr(bool on) {
     g_toStderr = on;
 }
 
+bool isLogToStderr() {
+    return g_toStderr;
+}
+
 void flushLog() {
     stderrLines().finish();
 }

@@ -25,6 +25,7 @@ void logUntraced(LogPriority priority, const char* tag, const char* format, ...)
 // Off by default; the desktop's --log switches it on. On stderr a run of identical lines (or of a
 // repeating cycle of up to four lines) is shown once, then "… repeated N times".
 void setLogToStderr(bool on);
+bool isLogToStderr();
 // Writes the summary of a run of repeated lines still held back (also done at exit).
 void flushLog();
 
