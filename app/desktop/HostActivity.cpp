@@ -45,9 +45,11 @@ constexpr float kVideoBarY = 0.55f;
 constexpr float kVideoBarWidth = 0.6f;
 constexpr float kVideoBarHeight = 0.02f;
 constexpr float kTitleTextHeight = 0.05f;
-// Notices are brief toasts low in the window, below every screen's buttons and far from its title.
+// Notices are brief toasts in the bottom right corner, below every screen's buttons, clear of the
+// caption centred at the bottom and far from the title.
 constexpr float kNoticeTextHeight = 0.026f;
 constexpr float kNoticeCentreY = 0.965f;
+constexpr float kNoticeRightEdge = 0.97f;
 constexpr float kNoticePadding = 0.45f;  // of the text height, on each side
 // The exit question: a panel in the middle with the question and two buttons.
 constexpr float kExitPanelWidth = 0.8f;
@@ -227,11 +229,11 @@ void drawVideo(Renderer& renderer, engine::Size output) {
 
 void drawNotice(Renderer& renderer, engine::Size output, const Notice& notice) {
     int textHeight = std::max(1, static_cast<int>(output.height * kNoticeTextHeight));
-    Vec2 centre{output.width / 2, output.height * kNoticeCentreY};
-    engine::Size text = drawText(renderer, notice.text, textHeight, centre, false);
+    engine::Size text = drawText(renderer, notice.text, textHeight, {}, false);
     float padding = textHeight * kNoticePadding;
     float width = std::max(text.width, static_cast<float>(textHeight) * 4) + 2 * padding;
     float height = std::max(text.height, static_cast<float>(textHeight)) + 2 * padding;
+    Vec2 centre{output.width * kNoticeRightEdge - width / 2, output.height * kNoticeCentreY};
     drawRoundedRect(renderer, Rect(centre.x - width / 2, centre.y - height / 2, width, height), height / 2,
                     kBannerColour);
     drawText(renderer, notice.text, textHeight, centre);

@@ -103,7 +103,7 @@ TEST_F(HostActivityTest, WindowRunRefusingRewardsGrantsNothing) {
 }
 
 // The window stand-ins drawn after the scene: a dark full-window shade with a countdown bar during
-// the video, a toast near the bottom edge for a notice; both go when their time is over.
+// the video, a toast in the bottom right corner for a notice; both go when their time is over.
 class HostOverlayTest : public HostActivityTest {
   protected:
     static constexpr int kWidth = 300, kHeight = 400;
@@ -149,14 +149,15 @@ TEST_F(HostOverlayTest, VideoShadesTheWindowAndItsBarCountsDown) {
     EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f)));
 }
 
-TEST_F(HostOverlayTest, NoticeShowsABriefToastNearTheBottomEdge) {
+TEST_F(HostOverlayTest, NoticeShowsABriefToastInTheBottomRightCorner) {
     AdmobHelper::showVideo();
-    EXPECT_FALSE(isBlack(pixelAt(0.5f, 0.965f)));
+    EXPECT_FALSE(isBlack(pixelAt(0.9f, 0.965f)));
     EXPECT_TRUE(isBlack(pixelAt(0.5f, 0.1f))) << "never over the title";
-    EXPECT_TRUE(isBlack(pixelAt(0.5f, 0.9f))) << "nor over the buttons above the bottom edge";
+    EXPECT_TRUE(isBlack(pixelAt(0.9f, 0.9f))) << "nor over the buttons above the bottom edge";
+    EXPECT_TRUE(isBlack(pixelAt(0.5f, 0.965f))) << "nor over the caption at the bottom centre";
     EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f))) << "only the toast is drawn";
     updateHost(1.6f);
-    EXPECT_TRUE(isBlack(pixelAt(0.5f, 0.965f)));
+    EXPECT_TRUE(isBlack(pixelAt(0.9f, 0.965f)));
 }
 
 engine::platform::Event windowEvent(engine::platform::Event::Type type, float x = 0, float y = 0,
