@@ -284,3 +284,27 @@ TEST(FarGeometryTest, AbsurdParticleSizeUnderAnyViewFactorDrawsWithoutFault) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The game itself under the same factors: the loading screen and the main menu scaled by the host's
+// answer, drawn in screenshots (particles, rotated and far-stretched sprites included).
+TEST(FarGeometryTest, GameScreensUnderAnyViewFactorDrawWithoutFault) {
+    for (float factor : {0.0f, 3.0f, 1000.0f}) {
+        SCOPED_TRACE(factor);
+        TempDir shots;
+        runner::RunOptions options = testing_support::headlessOptions("");
+        options.hostViewScale = factor;
+        HeadlessGame game(options);
+        ASSERT_TRUE(game.session->launch());
+        for (int shot = 0; shot < 4; ++shot) {
+            game.session->stepSeconds(3.5);
+            EXPECT_TRUE(game.session->screenshot((shots.path() / "shot.png").string()));
+        }
+        EXPECT_TRUE(game.has("scene HelloWorld plain"));
+    }
+}
+
+}  // namespace
+}  // namespace engine
