@@ -517,6 +517,26 @@ TEST_F(FaceSpaTest, FifteenStepsFromTheSoapToThePanelFanningOut) {
     EXPECT_FALSE(::Setting_Playarea->panel_open);
 }
 
+// A timed step end that comes after Home was tapped locks input on a screen that is about to go;
+// the lock ends with that screen, and the map takes touches.
+TEST_F(FaceSpaTest, ATimedStepEndAfterHomeLeavesTheMapTakingInput) {
+    walkTo(Spa::kBlackheads);
+    take(Spa::kBlackheads);
+    hold(Spa::kBlackheads);
+    move(node(Spa::kBlackheadsLayer)->getPosition());  // Blackheads_Remove in 3.0 s
+    up(kNeutral);
+    tapNode(::Setting_Playarea->panel_items[SettingsPanel::kSettingsTag]);
+    session().stepSeconds(2.5);  // the panel is open and takes taps again
+    game.clear();
+    tapNode(::Setting_Playarea->panel_items[2]);  // Home: the map 0.5 s later
+    session().stepSeconds(0.45);
+    ASSERT_TRUE(game.has("input off"));  // the step ended and locked input before the switch
+    ASSERT_FALSE(game.has("scene level_screen radial"));
+    session().stepSeconds(1.7);
+    ASSERT_EQ(runningClass(), "level_screen");
+    EXPECT_TRUE(engine::Director::getInstance()->getEventDispatcher()->isEnabled());
+}
+
 // The same spa on an asset folder without any particle file: every effect that would carry or add a
 // particle system is left out, and the fifteen steps still run to the panel.
 struct FaceSpaWithoutParticlesTest : FaceSpaTest {
