@@ -221,6 +221,31 @@ TEST_F(RewardCallbackTest, ACallFromAnotherThreadRunsAtTheStartOfTheNextFrame) {
     for (const auto& line : trace.lines()) EXPECT_EQ(line.frame, engine::trace::frame()) << line.event;
 }
 
+TEST_F(RewardCallbackTest, AFloodOfCallsFromOtherThreadsRunsOncePerFrameAndLosesNone) {
+    getfree_LIPS_USE_var = 1;
+    lips_count = 4;
+    auto flood = [] {
+        for (int i = 0; i < 20000; ++i) callCppMethod();
+    };
+    std::thread first(flood), second(flood);
+    first.join();
+    second.join();
+    auto* director = engine::Director::getInstance();
+    director->mainLoopStep(1.0f / 60, false);
+    EXPECT_TRUE(stored("lips[4]"));
+    EXPECT_EQ(trace.count("log " + kEndLine), 1u);
+    director->mainLoopStep(1.0f / 60, false);
+    EXPECT_EQ(trace.count("log " + kEndLine), 1u) << "nothing was left waiting";
+
+    // A reward after that frame is a reward of its own, with the request of its time.
+    lips_count = 6;
+    std::thread later([] { callCppMethod(); });
+    later.join();
+    director->mainLoopStep(1.0f / 60, false);
+    EXPECT_TRUE(stored("lips[6]"));
+    EXPECT_EQ(trace.count("log " + kEndLine), 2u);
+}
+
 TEST_F(RewardCallbackTest, ACallOnTheEngineThreadRunsAtOnce) {
     getfree_LIPS_USE_var = 1;
     lips_count = 2;
