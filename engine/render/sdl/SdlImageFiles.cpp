@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageHeader.h"
 #include "engine/render/Renderer.h"
 
 namespace engine::render {
@@ -57,6 +58,7 @@ bool savePNG(const Image& image, const std::string& path) {
 }
 
 bool loadImage(const std::string& path, Image& out) {
+    if (!imageFileSizeAllowed(path)) return false;
     SDL_Surface* decoded = IMG_Load(path.c_str());
     if (!decoded) {
         logError("cannot load image \"%s\": %s", path.c_str(), IMG_GetError());
