@@ -19,11 +19,11 @@ class CommitLog : public engine::StoreBackend {
   public:
     explicit CommitLog(std::vector<std::vector<std::string>>& commits) : commits_(commits) {}
     bool open(const std::string&, std::map<std::string, engine::StoredValue>&) override { return true; }
-    bool commit(const std::vector<std::pair<std::string, engine::StoredValue>>& changes) override {
+    engine::CommitResult commit(const engine::StoreChanges& changes, bool) override {
         std::vector<std::string> keys;
         for (const auto& [key, value] : changes) keys.push_back(key);
         commits_.push_back(keys);
-        return true;
+        return {};
     }
 
   private:
@@ -44,6 +44,7 @@ class RewardCallbackTest : public ::testing::Test {
         trace.clear();
     }
     void TearDown() override {
+        engine::Director::getInstance()->reset();  // frames stepped here do not number later tests' lines
         engine::UserStore::getInstance().close();
         std::filesystem::remove_all(dir);
         resetSharedStateForTests();
