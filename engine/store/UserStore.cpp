@@ -116,16 +116,18 @@ void UserStore::commitPending(bool waitIfBusy) {
             return;
         case CommitResult::Kind::Busy:
             if (!reportedBusy_)
-                logError("store: %s is busy (%s); %zu changes wait in memory and are retried on the next frames",
-                         path_.c_str(), result.why.c_str(), changes.size());
+                logError(
+                    "store: %s is busy (%s); %zu changes wait in memory and are retried on the next frames",
+                    path_.c_str(), result.why.c_str(), changes.size());
             reportedBusy_ = true;
             retryOnNextFrame();
             return;
         case CommitResult::Kind::Failed:
             if (!reportedFailure_)
-                logError("store: cannot write %zu changes to %s (%s); they stay in memory and are retried at "
-                         "the next flush",
-                         changes.size(), path_.c_str(), result.why.c_str());
+                logError(
+                    "store: cannot write %zu changes to %s (%s); they stay in memory and are retried at "
+                    "the next flush",
+                    changes.size(), path_.c_str(), result.why.c_str());
             reportedFailure_ = true;
             return;
     }

@@ -166,9 +166,10 @@ class SqliteStoreBackend final : public StoreBackend {
         std::string readWhy;
         if (readOnly(path_, loaded, readWhy) == OpenResult::Ok) {
             writable_ = false;
-            logError("store: %s cannot be written (%s); its %zu keys are read, and changes stay in memory for "
-                     "this run only and will not be kept",
-                     path_.c_str(), why.c_str(), loaded.size());
+            logError(
+                "store: %s cannot be written (%s); its %zu keys are read, and changes stay in memory for "
+                "this run only and will not be kept",
+                path_.c_str(), why.c_str(), loaded.size());
             return true;
         }
         logError("store: cannot open %s: %s", path_.c_str(), why.c_str());
@@ -233,8 +234,8 @@ class SqliteStoreBackend final : public StoreBackend {
         OpenResult result = OpenResult::Failed;
         for (const char* parameters : {"?mode=ro", "?mode=ro&immutable=1"}) {
             sqlite3* db = nullptr;
-            int rc = sqlite3_open_v2(fileUri(file, parameters).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                     nullptr);
+            int rc = sqlite3_open_v2(fileUri(file, parameters).c_str(), &db,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
             if (rc == SQLITE_OK) {
                 sqlite3_busy_timeout(db, kBusyTimeoutMs);
                 bool hasTable = false;
@@ -332,8 +333,8 @@ class SqliteStoreBackend final : public StoreBackend {
         loaded.clear();
         std::string aside = asideName(path_);
         if (!moveAside(aside)) return false;
-        logError("store: %s is not a valid store (%s); moved it to %s and started an empty store", path_.c_str(),
-                 why.c_str(), aside.c_str());
+        logError("store: %s is not a valid store (%s); moved it to %s and started an empty store",
+                 path_.c_str(), why.c_str(), aside.c_str());
         std::string freshWhy;
         if (openWritable(loaded, freshWhy) == OpenResult::Ok) return true;
         logError("store: cannot open %s: %s", path_.c_str(), freshWhy.c_str());
@@ -354,9 +355,10 @@ class SqliteStoreBackend final : public StoreBackend {
             std::string readWhy;
             readOnly(path_, loaded, readWhy);
             writable_ = false;
-            logError("store: %s is damaged (%s) and cannot be moved aside (%s); recovered %zu keys, and changes "
-                     "stay in memory for this run only and will not be kept",
-                     path_.c_str(), why.c_str(), ec.message().c_str(), loaded.size());
+            logError(
+                "store: %s is damaged (%s) and cannot be moved aside (%s); recovered %zu keys, and changes "
+                "stay in memory for this run only and will not be kept",
+                path_.c_str(), why.c_str(), ec.message().c_str(), loaded.size());
             return true;
         }
         moveSidecars(aside);
@@ -367,16 +369,19 @@ class SqliteStoreBackend final : public StoreBackend {
         std::string freshWhy;
         OpenResult opened = openWritable(fresh, freshWhy);
         StoreChanges rows(loaded.begin(), loaded.end());
-        if (opened != OpenResult::Ok || (!rows.empty() && commit(rows, true).kind != CommitResult::Kind::Stored)) {
+        if (opened != OpenResult::Ok ||
+            (!rows.empty() && commit(rows, true).kind != CommitResult::Kind::Stored)) {
             closeDb();
             writable_ = false;
-            logError("store: %s is damaged (%s); moved it to %s and recovered %zu keys, but no fresh store could be "
-                     "written (%s): changes stay in memory for this run only",
-                     path_.c_str(), why.c_str(), aside.c_str(), loaded.size(), freshWhy.c_str());
+            logError(
+                "store: %s is damaged (%s); moved it to %s and recovered %zu keys, but no fresh store could "
+                "be "
+                "written (%s): changes stay in memory for this run only",
+                path_.c_str(), why.c_str(), aside.c_str(), loaded.size(), freshWhy.c_str());
             return true;
         }
-        logError("store: %s is damaged (%s); moved it to %s and recovered %zu keys into a fresh store", path_.c_str(),
-                 why.c_str(), aside.c_str(), loaded.size());
+        logError("store: %s is damaged (%s); moved it to %s and recovered %zu keys into a fresh store",
+                 path_.c_str(), why.c_str(), aside.c_str(), loaded.size());
         return true;
     }
 
@@ -384,7 +389,8 @@ class SqliteStoreBackend final : public StoreBackend {
     // starts at the first rowid past it that can be reached again.
     static void salvageRows(sqlite3* db, std::map<std::string, StoredValue>& out) {
         Statement rows, probe;
-        if (rows.prepare(db, kSelectFrom) != SQLITE_OK || probe.prepare(db, kSelectRowidFrom) != SQLITE_OK) return;
+        if (rows.prepare(db, kSelectFrom) != SQLITE_OK || probe.prepare(db, kSelectRowidFrom) != SQLITE_OK)
+            return;
         // True when a scan from `rowid` reads its first row (or finds none) without an error.
         auto readableFrom = [&probe](sqlite3_int64 rowid) {
             sqlite3_reset(probe.get());
