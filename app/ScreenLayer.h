@@ -48,9 +48,9 @@ class ScreenLayer : public engine::Layer {
     // Touch-began handler: the screen's hit tests; the skeleton takes every touch it is offered.
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     // Moved: converts the point (stored in touch_point by the screens that keep one).
-    void onTouchesMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
     // Ended: converts the point and logs "x= %f  y = %f".
-    void onTouchesEnded(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchesEnded(engine::Touch* touch, engine::Event* event);
     // Back key (code 6): logs "You pressed back button" and runs backAction(); other keys: nothing.
     void onKeyReleased(int keyCode, engine::Event* event) override;
 

@@ -15,16 +15,8 @@ struct PlayAreaPlaceholderRow {
 namespace play_area_placeholder {
 constexpr float kKeypadAtOnce = 0.0f;
 //                                        background                  view-scale chain          back key
-constexpr PlayAreaPlaceholderRow kMakeupStudio{"Makeup_bg.png", view_scale::kMakeupStudio,
-                                               input_lock::kKeypadDelay};
-constexpr PlayAreaPlaceholderRow kGirlDressup{"DressupView_bg.png", view_scale::kGirlDressup,
-                                              input_lock::kKeypadDelay};
-constexpr PlayAreaPlaceholderRow kBoyDressup{"boy_dressup_bg.png", view_scale::kBoyDressup,
-                                             input_lock::kKeypadDelay};
 constexpr PlayAreaPlaceholderRow kFaceSpa{"Spa_bg_orvalith.png", view_scale::kFaceSpa, kKeypadAtOnce};
 constexpr PlayAreaPlaceholderRow kLegSpa{"leg_spa_bg_orvalith.png", view_scale::kLegSpa, kKeypadAtOnce};
-constexpr PlayAreaPlaceholderRow kPuzzle{"Puzzle_bg.png", view_scale::kPuzzle, input_lock::kKeypadDelay};
-constexpr PlayAreaPlaceholderRow kPhotoShoot{"Photo_BG.png", view_scale::kPhotoShoot, kKeypadAtOnce};
 }  // namespace play_area_placeholder
 
 class PlayAreaPlaceholder : public ScreenLayer {

@@ -7,6 +7,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transition.h"
+#include "engine/render/ImageWriter.h"
 
 namespace engine {
 namespace {
@@ -187,6 +188,9 @@ void Director::mainLoopStep(float dt, bool render) {
         postedTokens_.clear();
     }
     for (auto& fn : posted) fn();
+    // Finished background writes report here; the headless clock waits for them so that their
+    // outcome lands on the frame after the request.
+    render::ImageWriter::instance().deliverFinished(backends::current().headless);
 
     std::vector<QueuedInput> input;
     input.swap(input_);
@@ -222,6 +226,7 @@ void Director::renderScene() {
 }
 
 void Director::reset() {
+    render::ImageWriter::instance().deliverFinished(true);  // no write outlives its run unreported
     finishTransition();
     if (next_) {
         next_->release();

@@ -1,7 +1,8 @@
 // The director: the running scene, scene replacement (plain or through a transition), the frame
 // loop step, the view and the design resolution. One frame is, in order: functions posted from other
-// threads, queued input, a pending scene switch, actions, scheduled callbacks, drawing, releasing
-// autoreleased objects. The director reports the design size (768 x 1024 under exact fit).
+// threads, finished background image writes, queued input, a pending scene switch, actions, scheduled
+// callbacks, drawing, releasing autoreleased objects. The director reports the design size (768 x 1024 under
+// exact fit).
 #pragma once
 
 #include <cstdint>

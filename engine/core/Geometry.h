@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -45,9 +46,10 @@ struct Rect {
     bool containsPoint(const Vec2& p) const {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
+    // Written with positive comparisons so that a rectangle with a NaN coordinate meets nothing.
     bool intersectsRect(const Rect& r) const {
-        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-                 r.getMaxY() < getMinY());
+        return getMaxX() >= r.getMinX() && r.getMaxX() >= getMinX() && getMaxY() >= r.getMinY() &&
+               r.getMaxY() >= getMinY();
     }
 };
 
@@ -71,9 +73,19 @@ struct AffineTransform {
         return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
                 c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
     }
-    AffineTransform inverted() const {
+    // False when the transform collapses the plane (a scale of 0 somewhere) or is not finite.
+    bool isInvertible() const {
         float det = a * d - b * c;
-        if (det == 0) return {0, 0, 0, 0, 0, 0};
+        return det != 0 && std::isfinite(det) && std::isfinite(tx) && std::isfinite(ty);
+    }
+    // The inverse; a transform that cannot be inverted maps every point to (NaN, NaN), which lies in
+    // no rectangle, so nothing under a collapsed node is ever hit.
+    AffineTransform inverted() const {
+        if (!isInvertible()) {
+            constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+            return {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+        }
+        float det = a * d - b * c;
         float inv = 1.0f / det;
         return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }

@@ -32,6 +32,7 @@ void MenuItemSprite::replaceImage(Sprite*& slot, Sprite* sprite) {
     if (slot) {
         slot->setAnchorPoint({0, 0});  // the image fills the item from its origin
         slot->setPosition(0, 0);
+        slot->setOpacity(opacity_);
         addChild(slot);
     }
 }
@@ -45,6 +46,12 @@ void MenuItemSprite::setNormalImage(Sprite* sprite) {
 void MenuItemSprite::setSelectedImage(Sprite* sprite) {
     replaceImage(selectedImage_, sprite);
     updateShown();
+}
+
+void MenuItemSprite::setOpacity(uint8_t opacity) {
+    MenuItem::setOpacity(opacity);
+    if (normal_) normal_->setOpacity(opacity);
+    if (selectedImage_) selectedImage_->setOpacity(opacity);
 }
 
 void MenuItemSprite::selected() {
@@ -103,7 +110,7 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
     std::vector<Node*> sorted = sortedChildren();
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        if (!item || !item->isVisible() || !item->isEnabled() || !item->hasInvertibleTransform()) continue;
         Vec2 local = item->convertToNodeSpace(location);
         Size size = item->getContentSize();
         if (Rect(0, 0, size.width, size.height).containsPoint(local)) return item;

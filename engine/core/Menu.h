@@ -43,6 +43,8 @@ class MenuItemSprite : public MenuItem {
     Sprite* getSelectedImage() const { return selectedImage_; }
     void selected() override;
     void unselected() override;
+    // The item's opacity is also its images' (both, whichever is shown).
+    void setOpacity(uint8_t opacity) override;
 
   public:
     MenuItemSprite() = default;

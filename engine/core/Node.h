@@ -94,6 +94,9 @@ class Node : public Ref {
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     // Content rectangle through the node-to-parent transform, in the parent's coordinates.
     Rect getBoundingBox() const;
+    // False when this node or an ancestor is scaled to 0 on an axis (the node is collapsed to a line
+    // or a point on screen): such a node takes no touch, and points converted into it are NaN.
+    bool hasInvertibleTransform() const { return getNodeToWorldTransform().isInvertible(); }
 
     // Actions: the node retains the action until it is done or stopped.
     Action* runAction(Action* action);

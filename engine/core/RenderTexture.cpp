@@ -1,12 +1,11 @@
 // Offscreen rendering of nodes and saving the result as an image file.
 #include "engine/core/RenderTexture.h"
 
-#include <algorithm>
-
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageWriter.h"
 
 namespace engine {
 
@@ -64,7 +63,7 @@ void RenderTexture::end() {
     active_ = false;
 }
 
-bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat) {
+bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat, SaveDone done) {
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view || !texture_) return false;
     render::Image image;
@@ -72,13 +71,16 @@ bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat) {
         logError("cannot read back the render texture for %s", fileName.c_str());
         return false;
     }
-    // Stored bottom-up: turn it upright for the file. Every name is written as PNG.
-    size_t row = static_cast<size_t>(image.width) * 4;
-    for (int y = 0; y < image.height / 2; ++y)
-        std::swap_ranges(image.rgba.begin() + y * row, image.rgba.begin() + (y + 1) * row,
-                         image.rgba.begin() + (image.height - 1 - y) * row);
-    if (!render::savePNG(image, files::writablePath() + fileName)) return false;
-    trace::event("saved", fileName);
+    // Stored bottom-up: the writer turns it upright for the file. Every name is written as PNG.
+    render::ImageWriter::instance().submit(
+        std::move(image), true, files::writablePath() + fileName,
+        [fileName, done = std::move(done)](bool ok, const std::string& error) {
+            if (ok)
+                trace::event("saved", fileName);
+            else
+                logError("%s", error.c_str());
+            if (done) done(ok);
+        });
     return true;
 }
 

@@ -1,8 +1,10 @@
 // Offscreen render target of a given size in pixels. begin(), visitNode() for each node, end();
-// saveToFile() writes into the writable folder (a ".png" name is always PNG, 8-bit RGBA, upright).
+// saveToFile() writes into the writable folder (a ".png" name is always PNG, 8-bit RGBA, upright):
+// the pixels are read back at once, the file is encoded and written on the background writer.
 // The texture is stored bottom-up, so a sprite showing it is flipped vertically to look upright.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Sprite.h"
@@ -18,8 +20,12 @@ class RenderTexture : public Node {
     void beginWithClear(float r, float g, float b, float a);
     void visitNode(Node* node);
     void end();
-    // Atomic write (temporary file, then rename); traces "saved NAME"; false with an error on failure.
-    bool saveToFile(const std::string& fileName, ImageFormat format = ImageFormat::PNG);
+    // Reads the texture back now and queues an atomic write (temporary file, then rename) on the
+    // background writer; false with an error when the read-back fails. When the write is done, at
+    // the start of a later frame (the next one when headless), it traces "saved NAME" or an error
+    // line naming the file, then calls `done` with the outcome. Any format code writes PNG.
+    using SaveDone = std::function<void(bool ok)>;
+    bool saveToFile(const std::string& fileName, ImageFormat format = ImageFormat::PNG, SaveDone done = {});
     Sprite* getSprite() const { return sprite_; }
     const render::TexturePtr& getTexture() const { return texture_; }
 

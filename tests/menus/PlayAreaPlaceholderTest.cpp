@@ -1,14 +1,10 @@
 // Play-area stand-ins and the way back: each shows its background under its own class name and
 // returns to the map by the back key; every return to the map asks for the full-screen ad again.
-#include "dressup/boy_dressup_screen_playarea.h"
-#include "dressup/dressup_screen_playarea.h"
 #include "engine/core/Sprite.h"
 #include "makeup/makeup_screen_playarea.h"
 #include "menus/Dressup_level_screen.h"
 #include "menus/GamesLink_Screen.h"
 #include "menus/Spa_level_Screen.h"
-#include "puzzle_photo/photo_view_playarea.h"
-#include "puzzle_photo/puzzle_playarea.h"
 #include "spa/legspa_screen_playarea.h"
 #include "spa/spa_screen_playarea.h"
 #include "tests/menus/MenuTestSupport.h"
@@ -23,13 +19,8 @@ struct PlayArea {
     bool keypadAfterOneSecond;
 };
 const PlayArea kPlayAreas[] = {
-    {"makeup_screen_playarea", &makeup_screen_playarea::createScene, "Makeup_bg.png", true},
-    {"dressup_screen_playarea", &dressup_screen_playarea::createScene, "DressupView_bg.png", true},
-    {"boy_dressup_screen_playarea", &boy_dressup_screen_playarea::createScene, "boy_dressup_bg.png", true},
     {"spa_screen_playarea", &spa_screen_playarea::createScene, "Spa_bg_orvalith.png", false},
     {"legspa_screen_playarea", &legspa_screen_playarea::createScene, "leg_spa_bg_orvalith.png", false},
-    {"puzzle_playarea", &puzzle_playarea::createScene, "Puzzle_bg.png", true},
-    {"photo_view_playarea", &photo_view_playarea::createScene, "Photo_BG.png", false},
 };
 
 struct PlayAreaPlaceholderTest : MenuTest, ::testing::WithParamInterface<PlayArea> {};

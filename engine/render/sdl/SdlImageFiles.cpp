@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ImageHeader.h"
+#include "engine/render/ImageWriter.h"
 #include "engine/render/Renderer.h"
 
 namespace engine::render {
@@ -27,10 +29,10 @@ bool hasValidPixels(const Image& image) {
 
 }  // namespace
 
-bool savePNG(const Image& image, const std::string& path) {
+bool writePNGFile(const Image& image, const std::string& path, std::string& error) {
     if (!hasValidPixels(image)) {
-        logError("cannot save \"%s\": a %dx%d image with %zu bytes", path.c_str(), image.width, image.height,
-                 image.rgba.size());
+        error = "cannot save \"" + path + "\": a " + std::to_string(image.width) + "x" +
+                std::to_string(image.height) + " image with " + std::to_string(image.rgba.size()) + " bytes";
         return false;
     }
     // SDL only reads the pixels; the surface borrows them.
@@ -38,23 +40,36 @@ bool savePNG(const Image& image, const std::string& path) {
         const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, kBitsPerPixel,
         image.width * kBytesPerPixel, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        logError("cannot save \"%s\": %s", path.c_str(), SDL_GetError());
+        error = "cannot save \"" + path + "\": " + SDL_GetError();
         return false;
     }
-    const std::string temporary = path + ".tmp-" + std::to_string(getpid());
+    // A name of its own per write, so that two writers of one file never share a temporary.
+    static std::atomic<unsigned> serial{0};
+    const std::string temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     const bool written = IMG_SavePNG(surface, temporary.c_str()) == 0;
     SDL_FreeSurface(surface);
     if (!written) {
-        logError("cannot save \"%s\": %s", path.c_str(), IMG_GetError());
+        error = "cannot save \"" + path + "\": " + IMG_GetError();
         std::remove(temporary.c_str());
         return false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        logError("cannot save \"%s\": %s", path.c_str(), std::strerror(errno));
+        error = "cannot save \"" + path + "\": " + std::strerror(errno);
         std::remove(temporary.c_str());
         return false;
     }
     return true;
+}
+
+void preparePNGWriter() {
+    IMG_Init(IMG_INIT_PNG);  // loads the encoder once, before any worker thread uses it
+}
+
+bool savePNG(const Image& image, const std::string& path) {
+    std::string error;
+    if (writePNGFile(image, path, error)) return true;
+    logError("%s", error.c_str());
+    return false;
 }
 
 bool loadImage(const std::string& path, Image& out) {

@@ -27,6 +27,7 @@ TEST(RenderTexture, SavesAnUprightPngInTheWritableFolder) {
     rt->end();
     // Any format code: a .png name is written as PNG.
     ASSERT_TRUE(rt->saveToFile("Image_Save.png", ImageFormat::JPEG));
+    game.session->stepFrames(1);  // the write reports at the start of the next frame
     EXPECT_TRUE(game.has("saved Image_Save.png"));
 
     render::Image image;
