@@ -37,7 +37,7 @@ std::string toString(JNIEnv* env, jstring text) {
 }
 
 // Headless run of the game in this process (script, trace file, store folder, asset folder); the
-// runner's exit code.
+// runner's exit code, or kExitRunRefused while another run is going (one engine serves one run).
 jint nativeRunHeadless(JNIEnv* env, jclass, jstring script, jstring trace, jstring storeDir,
                        jstring assetDir) {
     if (!beginHeadlessRun()) {

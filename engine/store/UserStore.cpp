@@ -1,6 +1,7 @@
 // The store front: an in-memory copy answers every read; writes mark keys dirty and flush() hands
 // the dirty keys to the backend in one commit. Without an open backend the store is memory only and
-// the dirty keys wait for one (they are committed by the first flush after open()).
+// the dirty keys wait for one (they are committed by the first flush after open()). A failed commit
+// keeps the keys dirty and is said once until a commit succeeds again.
 #include "engine/store/UserStore.h"
 
 #include "engine/core/Director.h"
