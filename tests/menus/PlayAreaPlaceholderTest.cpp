@@ -5,7 +5,6 @@
 #include "menus/Dressup_level_screen.h"
 #include "menus/GamesLink_Screen.h"
 #include "menus/Spa_level_Screen.h"
-#include "spa/legspa_screen_playarea.h"
 #include "spa/spa_screen_playarea.h"
 #include "tests/menus/MenuTestSupport.h"
 
@@ -20,7 +19,6 @@ struct PlayArea {
 };
 const PlayArea kPlayAreas[] = {
     {"spa_screen_playarea", &spa_screen_playarea::createScene, "Spa_bg_orvalith.png", false},
-    {"legspa_screen_playarea", &legspa_screen_playarea::createScene, "leg_spa_bg_orvalith.png", false},
 };
 
 struct PlayAreaPlaceholderTest : MenuTest, ::testing::WithParamInterface<PlayArea> {};
