@@ -41,6 +41,7 @@ void UserStore::open(const std::string& dir, std::unique_ptr<StoreBackend> backe
         return;
     }
     backend_ = std::move(backend);
+    reportedBusy_ = backend_->openedBusy();  // the open said it once already
 
     // Writes made before open() are newer than the file: they stay on top and stay dirty.
     std::unordered_map<std::string, StoredValue> pending;

@@ -36,6 +36,9 @@ class StoreBackend {
     virtual bool open(const std::string& path, std::map<std::string, StoredValue>& loaded) = 0;
     // False when the store was opened read-only: commit() is never called, the open said why.
     virtual bool writable() const { return true; }
+    // True when the open found the store locked by another program and said so: commits answer Busy
+    // until it is free.
+    virtual bool openedBusy() const { return false; }
     // Writes the changes in one transaction. Busy when another program holds the store locked:
     // at once, or after waiting a while when `waitIfBusy`.
     virtual CommitResult commit(const StoreChanges& changes, bool waitIfBusy) = 0;

@@ -147,6 +147,7 @@ class SqliteStoreBackend final : public StoreBackend {
         closeDb();
         path_ = path;
         writable_ = true;
+        reopenLater_ = false;
         loaded.clear();
         std::string why = "no SQLite header";
         OpenResult result = lacksDatabaseHeader(path_) ? OpenResult::NotAStore : openWritable(loaded, why);
@@ -159,6 +160,21 @@ class SqliteStoreBackend final : public StoreBackend {
                 return salvage(why, loaded);
             case OpenResult::Failed:
                 break;
+        }
+        // Locked by another program past the busy timeout: read it without taking a lock, and get
+        // the writable connection at a later commit.
+        if (db_ && isBusyCode(sqlite3_errcode(db_))) {
+            closeDb();
+            loaded.clear();
+            std::string readWhy;
+            if (readOnly(path_, loaded, readWhy, /*withoutLocks=*/true) == OpenResult::Ok) {
+                reopenLater_ = true;
+                logError(
+                    "store: %s is busy (%s); its %zu keys are read, and changes wait in memory until it "
+                    "is free",
+                    path_.c_str(), why.c_str(), loaded.size());
+                return true;
+            }
         }
         // It cannot be written here (read-only folder or file, full disk): read it as it is.
         closeDb();
@@ -178,10 +194,22 @@ class SqliteStoreBackend final : public StoreBackend {
     }
 
     bool writable() const override { return writable_; }
+    bool openedBusy() const override { return reopenLater_; }
 
     CommitResult commit(const StoreChanges& changes, bool waitIfBusy) override {
-        if (!db_ || !writable_) return {CommitResult::Kind::Failed, "the store is not open for writing"};
         if (changes.empty()) return {};
+        if (reopenLater_) {
+            std::map<std::string, StoredValue> ignored;  // the front's copy is newer
+            std::string why;
+            OpenResult reopened = openWritable(ignored, why, waitIfBusy ? kBusyTimeoutMs : 0);
+            if (reopened != OpenResult::Ok) {
+                bool busy = db_ && isBusyCode(sqlite3_errcode(db_));
+                closeDb();
+                return {busy ? CommitResult::Kind::Busy : CommitResult::Kind::Failed, why};
+            }
+            reopenLater_ = false;
+        }
+        if (!db_ || !writable_) return {CommitResult::Kind::Failed, "the store is not open for writing"};
         sqlite3_busy_timeout(db_, waitIfBusy ? kBusyTimeoutMs : 0);
         int rc = step(begin_.get());
         if (rc != SQLITE_DONE) return failed(rc);
@@ -202,10 +230,11 @@ class SqliteStoreBackend final : public StoreBackend {
   private:
     // ---- opening ----
 
-    OpenResult openWritable(std::map<std::string, StoredValue>& loaded, std::string& why) {
+    OpenResult openWritable(std::map<std::string, StoredValue>& loaded, std::string& why,
+                            int busyTimeoutMs = kBusyTimeoutMs) {
         int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return fail(db_, rc, why);
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, busyTimeoutMs);
         // A file SQLite opened read-only (it lacks write permission) is no store to write to.
         if (sqlite3_db_readonly(db_, "main") == 1) {
             why = "the file is read-only";
@@ -228,11 +257,13 @@ class SqliteStoreBackend final : public StoreBackend {
     }
 
     // Reads `file` without writing to it or beside it: read-only, and when even that needs side files
-    // that cannot be made, as an immutable file. Damaged rows are skipped.
+    // that cannot be made (or `withoutLocks`), as an immutable file, which takes no lock. Damaged rows
+    // are skipped.
     static OpenResult readOnly(const std::string& file, std::map<std::string, StoredValue>& loaded,
-                               std::string& why) {
+                               std::string& why, bool withoutLocks = false) {
         OpenResult result = OpenResult::Failed;
         for (const char* parameters : {"?mode=ro", "?mode=ro&immutable=1"}) {
+            if (withoutLocks && std::strstr(parameters, "immutable") == nullptr) continue;
             sqlite3* db = nullptr;
             int rc = sqlite3_open_v2(fileUri(file, parameters).c_str(), &db,
                                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -506,6 +537,7 @@ class SqliteStoreBackend final : public StoreBackend {
     sqlite3* db_ = nullptr;
     std::string path_;
     bool writable_ = true;
+    bool reopenLater_ = false;  // opened busy: the writable connection comes at a later commit
     Statement begin_, commit_, rollback_, upsert_;
 };
 

@@ -424,6 +424,39 @@ TEST_F(SqliteStoreTest, BusyStoreDoesNotHoldTheFlushAndIsRetriedOnTheNextFrame) 
     EXPECT_EQ(errors().size(), 1u);
 }
 
+TEST_F(SqliteStoreTest, StoreLockedAtOpenIsReadAndWrittenOnceItIsFree) {
+    {
+        UserStore store;
+        store.open(dir.string());
+        store.setBoolForKey("leglevel", true);
+        store.close();
+    }
+    // Another program holds the file locked even against readers.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(other);
+    UserStore store;
+    store.open(dir.string());
+    EXPECT_TRUE(store.getBoolForKey("leglevel"));
+    store.setBoolForKey("lips[4]", true);
+    store.flush();
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find(file.string() + " is busy"), std::string::npos) << errors()[0];
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Director::getInstance()->mainLoopStep(1.0f / 60, false);
+    Director::getInstance()->reset();
+    Observer observer(file);
+    EXPECT_EQ(observer.valueOf("lips[4]"), 1);
+    EXPECT_EQ(observer.valueOf("leglevel"), 1);
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_TRUE(asideFiles(dir).empty());
+}
+
 TEST_F(SqliteStoreTest, SecondBadFileGetsItsOwnAsideName) {
     const std::string first(512, 'a'), second(512, 'b');
     writeBytes(file, first);
