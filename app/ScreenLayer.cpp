@@ -9,7 +9,23 @@
 
 namespace {
 constexpr float kNoViewScale = 1.0f;  // the Java side has not answered (or asks for no scaling)
+// The screen that took the latest input lock; only its end may lift the lock.
+const ScreenLayer* g_lockOwner = nullptr;
 }  // namespace
+
+ScreenLayer::~ScreenLayer() {
+    if (g_lockOwner == this) g_lockOwner = nullptr;
+}
+
+void ScreenLayer::onExit() {
+    if (g_lockOwner == this) {
+        g_lockOwner = nullptr;
+        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        if (!lockKey_.empty() && isScheduled(lockKey_) && !dispatcher->isEnabled())
+            dispatcher->setEnabled(true);
+    }
+    engine::Layer::onExit();
+}
 
 void playClick(const char* effectName) {
     engine::SimpleAudio::getInstance().playEffect(effectName, false, 1.0f, 0.0f, 1.0f);
@@ -114,6 +130,8 @@ engine::Vec2 ScreenLayer::correctedTouchPoint(engine::Touch* touch) const {
 void ScreenLayer::lockInput(float seconds, const std::string& reenableKey) {
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
     scheduleOnce([this](float dt) { set_touch_enable(dt); }, seconds, reenableKey);
+    lockKey_ = reenableKey;
+    g_lockOwner = this;
 }
 
 void ScreenLayer::videoButtonTapped() {

@@ -117,6 +117,9 @@ void Director::finishTransition() {
     transition_->release();
     transition_ = nullptr;
     dispatcher_.setBlocked(false);
+    // The end of a transition switches the whole dispatch back on, which also ends any input lock
+    // the outgoing screen still held.
+    dispatcher_.setEnabled(true);
 }
 
 void Director::setNextScene() {
@@ -134,6 +137,8 @@ void Director::setNextScene() {
         outgoing_ = old;           // drawn, stopped, until the wipe ends
         running_ = transition->getInScene();
         running_->retain();
+        // The same switch as a screen's input lock: off for the whole transition.
+        dispatcher_.setEnabled(false);
         dispatcher_.setBlocked(true);
         transitionStartFrame_ = frames_;
     } else {

@@ -73,7 +73,8 @@ class Director {
 
     void runWithScene(Scene* scene);
     // The switch takes effect at the start of the next frame; the last request of a frame wins.
-    // Traces "scene CLASS plain|radial" for every request.
+    // Traces "scene CLASS plain|radial" for every request. A transition switches the event dispatch
+    // off when it starts and on when it ends (input off / on in the trace).
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_; }
     bool isTransitionRunning() const;

@@ -85,6 +85,7 @@ int runWindow(const RunOptions& options) {
         bool quit = false;
         while (engine::platform::pollEvent(e)) {
             using T = engine::platform::Event::Type;
+            if (e.type != T::Quit && hostTakesEvent(e)) continue;
             switch (e.type) {
                 case T::Quit:
                     quit = true;

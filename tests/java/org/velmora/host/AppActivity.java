@@ -2,7 +2,8 @@
 //   java org.velmora.host.AppActivity LIBRARY MODE WORK_DIR ASSET_DIR [SCRIPT_DIR]
 // MODE: bridge (every host-activity call of the game), no-scale (run with NoScaleActivity selected),
 // unit-scale (UnitScaleActivity), reward-thread (reward callback from a second Java thread),
-// out-of-turn (test entries and a second run called from another thread while a run is going).
+// out-of-turn (test entries and a second run called from another thread while a run is going),
+// throwing-scale (ThrowingScaleActivity).
 // Exit code 0 on success, 1 on a failed check, 77 when the game run gives nothing to check yet.
 package org.velmora.host;
 
@@ -106,6 +107,17 @@ public class AppActivity extends HostBase {
         check(events.stream().noneMatch(e -> e.startsWith("log Get Scale Height")), "no view-scale log line");
     }
 
+    static void checkThrowingScale(Path work) throws IOException {
+        Path trace = fresh(work.resolve("throwing-scale-trace.txt"));
+        check(traceTo(trace.toString()), "trace file opens");
+        check(invokeBridge("getScale_View"), "the exception is cleared, not left pending");
+        check(scaleView() == 1.0f, "a throwing getScaleLevel is no answer: scale_view stays 1.0, got " + scaleView());
+        List<String> events = events(trace);
+        check(events.stream().noneMatch(e -> e.startsWith("log Get Scale Height")), "no view-scale log line");
+        check(events.stream().anyMatch(e -> e.startsWith("error java: getScaleLevel ()F threw")),
+              "the exception is reported: " + events);
+    }
+
     // Frame numbers of the trace lines that equal `event`, with how often each frame has it.
     static TreeMap<Long, Integer> framesWith(Path trace, String event) throws IOException {
         TreeMap<Long, Integer> frames = new TreeMap<>();
@@ -129,6 +141,7 @@ public class AppActivity extends HostBase {
         int code = runHeadless(scripts.resolve("unit_scale.txt").toString(), trace.toString(),
                                work.resolve("store").toString(), assets);
         check(code == 0, "headless run exits 0, got " + code);
+        check(count(events(trace), "log native_app_init") == 0, "the init hook ran once, when the module was loaded");
         TreeMap<Long, Integer> polls = framesWith(trace, "java getScaleLevel ()F");
         if (polls.isEmpty()) {
             System.out.println("no screen polled the view scale in this run; nothing more to check");
@@ -239,6 +252,7 @@ public class AppActivity extends HostBase {
             case "unit-scale" -> code = checkUnitScale(work, assets, scripts);
             case "reward-thread" -> checkRewardThread(work, assets, scripts);
             case "out-of-turn" -> checkOutOfTurn(work, assets, scripts);
+            case "throwing-scale" -> checkThrowingScale(work);
             default -> failures.add("unknown mode " + mode);
         }
         System.out.println("host calls: " + summary(recordedCalls()));
