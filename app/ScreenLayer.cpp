@@ -130,6 +130,10 @@ engine::Vec2 ScreenLayer::correctedTouchPoint(engine::Touch* touch) const {
 void ScreenLayer::lockInput(float seconds, const std::string& reenableKey) {
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
     scheduleOnce([this](float dt) { set_touch_enable(dt); }, seconds, reenableKey);
+    takeInputLock(reenableKey);
+}
+
+void ScreenLayer::takeInputLock(const std::string& reenableKey) {
     lockKey_ = reenableKey;
     g_lockOwner = this;
 }

@@ -90,6 +90,9 @@ class ScreenLayer : public engine::Layer {
     // Whole-game input lock for `seconds`, ended by the re-enable callback `reenableKey`, or by the
     // end of this screen (removed, or its scene replaced) while that callback is still pending.
     void lockInput(float seconds, const std::string& reenableKey = "set_touch_enable");
+    // Marks this screen as the owner of the lock just taken, whose re-enable callback is scheduled
+    // under `reenableKey`: the lock then ends with the screen if the callback is still pending.
+    void takeInputLock(const std::string& reenableKey);
     // Video-ad button: click, the Java side's video ad, input lock 0.8 s.
     void videoButtonTapped();
 

@@ -298,6 +298,7 @@ void SpaToolMachine::lockSpaInput(float seconds, bool unscheduleFirst) {
     if (unscheduleFirst) unschedule(kReenableKey);
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
     scheduleOnce([this](float dt) { settouchenable_true(dt); }, seconds, kReenableKey);
+    takeInputLock(kReenableKey);
 }
 
 void SpaToolMachine::advancePage() {

@@ -395,3 +395,21 @@ INSTANTIATE_TEST_SUITE_P(Steps, LegSpaBackKeyTest, ::testing::Range(0, 6),
                          });
 
 }  // namespace
+
+namespace {
+// A step's lock dies with the spa: a plain switch to another screen while the re-enable is pending
+// gives input back at once.
+TEST_F(LegSpaTest, StepLockEndsWithTheSpa) {
+    finishTweezer();
+    take(Leg::kLegMask);
+    down(kWork);
+    for (int i = 0; i < 80 && tool(Leg::kLegMask).drag_state == kHeld; ++i)
+        move((i < 40 ? leg->right_mask : leg->left_mask)->getPosition() - kPinOffset);
+    ASSERT_EQ(tool(Leg::kLegMask).drag_state, kDone);
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    ASSERT_FALSE(dispatcher->isEnabled());
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    session().stepFrames(1);
+    EXPECT_TRUE(dispatcher->isEnabled());
+}
+}  // namespace
