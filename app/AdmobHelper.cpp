@@ -64,8 +64,12 @@ void AdmobHelper::getScale_View() {
     engine::java::MethodInfo info;
     if (!engine::java::getStaticMethodInfo(info, appActivityClassName(), kScaleMethod, kFloatSignature))
         return;
-    scale_view = engine::java::callStaticFloatMethod(info);
+    // A method that throws gives no answer: the factor stays as it was (1.0 keeps the screens asking).
+    float answer = 0.0f;
+    const bool answered = engine::java::tryCallStaticFloatMethod(info, answer);
     engine::java::deleteLocalRef(info);
+    if (!answered) return;
+    scale_view = answer;
     engine::log("Get Scale Height %f", scale_view);
 }
 

@@ -1,8 +1,6 @@
 // Common screen mechanics: design space, touch and key wiring, view-scale chain, input lock.
 #include "app/ScreenLayer.h"
 
-#include <set>
-
 #include "app/AdmobHelper.h"
 #include "app/SharedState.h"
 #include "engine/audio/Audio.h"
@@ -11,7 +9,23 @@
 
 namespace {
 constexpr float kNoViewScale = 1.0f;  // the Java side has not answered (or asks for no scaling)
+// The screen that took the latest input lock; only its end may lift the lock.
+const ScreenLayer* g_lockOwner = nullptr;
 }  // namespace
+
+ScreenLayer::~ScreenLayer() {
+    if (g_lockOwner == this) g_lockOwner = nullptr;
+}
+
+void ScreenLayer::onExit() {
+    if (g_lockOwner == this) {
+        g_lockOwner = nullptr;
+        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        if (!lockKey_.empty() && isScheduled(lockKey_) && !dispatcher->isEnabled())
+            dispatcher->setEnabled(true);
+    }
+    engine::Layer::onExit();
+}
 
 void playClick(const char* effectName) {
     engine::SimpleAudio::getInstance().playEffect(effectName, false, 1.0f, 0.0f, 1.0f);
@@ -102,27 +116,8 @@ void ScreenLayer::set_keypad_enable(float) {
     setKeyboardEnabled(true);
 }
 
-namespace {
-// Screens whose input lock has not ended yet.
-std::set<const ScreenLayer*>& lockHolders() {
-    static std::set<const ScreenLayer*> holders;
-    return holders;
-}
-}  // namespace
-
 void ScreenLayer::set_touch_enable(float) {
-    lockHolders().erase(this);
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
-}
-
-void ScreenLayer::onExit() {
-    engine::Layer::onExit();
-    if (lockHolders().erase(this) && lockHolders().empty())
-        engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
-}
-
-ScreenLayer::~ScreenLayer() {
-    lockHolders().erase(this);
 }
 
 engine::Vec2 ScreenLayer::correctedTouchPoint(engine::Touch* touch) const {
@@ -133,9 +128,14 @@ engine::Vec2 ScreenLayer::correctedTouchPoint(engine::Touch* touch) const {
 }
 
 void ScreenLayer::lockInput(float seconds, const std::string& reenableKey) {
-    lockHolders().insert(this);
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
     scheduleOnce([this](float dt) { set_touch_enable(dt); }, seconds, reenableKey);
+    takeInputLock(reenableKey);
+}
+
+void ScreenLayer::takeInputLock(const std::string& reenableKey) {
+    lockKey_ = reenableKey;
+    g_lockOwner = this;
 }
 
 void ScreenLayer::videoButtonTapped() {

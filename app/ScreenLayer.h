@@ -45,6 +45,10 @@ constexpr ViewScaleConstants kPhotoShoot{0.0f, 0.0f, 1024.0f};           // phot
 
 class ScreenLayer : public engine::Layer {
   public:
+    ~ScreenLayer() override;
+    // Ends this screen's input lock if its re-enable callback is still pending: the callback dies
+    // with the screen, and input must not stay off for the next one.
+    void onExit() override;
     // Touch-began handler: the screen's hit tests; the skeleton takes every touch it is offered.
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     // Moved: converts the point (stored in touch_point by the screens that keep one).
@@ -63,10 +67,6 @@ class ScreenLayer : public engine::Layer {
     void set_keypad_enable(float dt);
     // End of the input lock.
     void set_touch_enable(float dt);
-    // A screen that leaves the stage during its own input lock ends the lock (its scheduled end
-    // would never run), unless another screen's lock is still pending.
-    void onExit() override;
-    ~ScreenLayer() override;
 
     engine::Size winSize;
     float sx = 0;
@@ -87,8 +87,12 @@ class ScreenLayer : public engine::Layer {
     // Touch location in scene coordinates, lowered by the view-scale correction of this class.
     engine::Vec2 correctedTouchPoint(engine::Touch* touch) const;
 
-    // Whole-game input lock for `seconds`, ended by the re-enable callback `reenableKey`.
+    // Whole-game input lock for `seconds`, ended by the re-enable callback `reenableKey`, or by the
+    // end of this screen (removed, or its scene replaced) while that callback is still pending.
     void lockInput(float seconds, const std::string& reenableKey = "set_touch_enable");
+    // Marks this screen as the owner of the lock just taken, whose re-enable callback is scheduled
+    // under `reenableKey`: the lock then ends with the screen if the callback is still pending.
+    void takeInputLock(const std::string& reenableKey);
     // Video-ad button: click, the Java side's video ad, input lock 0.8 s.
     void videoButtonTapped();
 
@@ -96,6 +100,9 @@ class ScreenLayer : public engine::Layer {
     engine::Vec2 design(float x, float y) const { return {x * sx, y * sy}; }
 
     ViewScaleConstants viewScale_{0.0f, 0.0f, view_scale::kNoCorrection};
+
+  private:
+    std::string lockKey_;  // re-enable callback of the last lock this screen took
 };
 
 // create() and createScene() of a screen class T (a screen says "using ScreenFactory<T>::create;" since

@@ -1,5 +1,6 @@
-// Baseline for the drawing benchmarks: the same quads drawn with plain SDL_RenderGeometry calls on
-// a software renderer over a 768 x 1024 surface, one call per quad, no engine code in between.
+// Baseline for the drawing benchmarks: the same quads drawn with plain SDL_RenderCopy calls, as a
+// plain SDL program draws unrotated images, on a software renderer over a 768 x 1024 surface, one
+// call per quad, no engine code in between.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-void BM_SdlRenderGeometryBaseline(benchmark::State& state) {
+void BM_SdlRenderCopyBaseline(benchmark::State& state) {
     const int quadCount = static_cast<int>(state.range(0));
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, bench::kOutputWidth, bench::kOutputHeight, 32,
                                                           SDL_PIXELFORMAT_ARGB8888);
@@ -29,19 +30,13 @@ void BM_SdlRenderGeometryBaseline(benchmark::State& state) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 
     const std::vector<bench::QuadPlacement> quads = bench::quadPlacements(quadCount);
-    const int indices[] = {0, 1, 2, 0, 2, 3};
-    const SDL_Color white{255, 255, 255, 255};
     for (auto _ : state) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         for (const bench::QuadPlacement& q : quads) {
-            const SDL_Vertex vertices[] = {
-                {{q.x, q.y}, white, {0, 0}},
-                {{q.x + q.size, q.y}, white, {1, 0}},
-                {{q.x + q.size, q.y + q.size}, white, {1, 1}},
-                {{q.x, q.y + q.size}, white, {0, 1}},
-            };
-            SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6);
+            const SDL_Rect destination{static_cast<int>(q.x), static_cast<int>(q.y), static_cast<int>(q.size),
+                                       static_cast<int>(q.size)};
+            SDL_RenderCopy(renderer, texture, nullptr, &destination);
         }
         SDL_RenderFlush(renderer);
     }
@@ -50,6 +45,6 @@ void BM_SdlRenderGeometryBaseline(benchmark::State& state) {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_SdlRenderGeometryBaseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlRenderCopyBaseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

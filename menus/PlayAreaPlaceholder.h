@@ -15,8 +15,6 @@ struct PlayAreaPlaceholderRow {
 namespace play_area_placeholder {
 constexpr float kKeypadAtOnce = 0.0f;
 //                                        background                  view-scale chain          back key
-constexpr PlayAreaPlaceholderRow kFaceSpa{"Spa_bg_orvalith.png", view_scale::kFaceSpa, kKeypadAtOnce};
-constexpr PlayAreaPlaceholderRow kLegSpa{"leg_spa_bg_orvalith.png", view_scale::kLegSpa, kKeypadAtOnce};
 }  // namespace play_area_placeholder
 
 class PlayAreaPlaceholder : public ScreenLayer {

@@ -4,6 +4,7 @@
 #include "app/desktop/HostActivity.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -15,6 +16,8 @@
 
 #include "app/SharedState.h"
 #include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Log.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Platform.h"
@@ -42,19 +45,33 @@ constexpr float kVideoBarY = 0.55f;
 constexpr float kVideoBarWidth = 0.6f;
 constexpr float kVideoBarHeight = 0.02f;
 constexpr float kTitleTextHeight = 0.05f;
-constexpr float kNoticeTextHeight = 0.035f;
-constexpr float kNoticeCentreY = 0.1f;
-constexpr float kNoticePadding = 0.6f;  // of the text height, on each side
+// Notices are brief toasts in the bottom right corner, below every screen's buttons, clear of the
+// caption centred at the bottom and far from the title.
+constexpr float kNoticeTextHeight = 0.026f;
+constexpr float kNoticeCentreY = 0.965f;
+constexpr float kNoticeRightEdge = 0.97f;
+constexpr float kNoticePadding = 0.45f;  // of the text height, on each side
+// The exit question: a panel in the middle with the question and two buttons.
+constexpr float kExitPanelWidth = 0.8f;
+constexpr float kExitPanelHeight = 0.24f;
+constexpr float kExitQuestionY = -0.05f;  // from the window's centre, of its height
+constexpr float kExitButtonsY = 0.05f;
+constexpr float kExitButtonWidth = 0.3f;
+constexpr float kExitButtonHeight = 0.06f;
+constexpr float kExitButtonGap = 0.06f;  // between the two buttons, of the width
 constexpr int kCornerSegments = 8;
 
-constexpr Color4B kVideoShade{10, 10, 20, 220};
+constexpr Color4B kVideoShade{10, 10, 20, 255};  // covers the game like the phone's ad activity
+constexpr Color4B kExitShade{0, 0, 0, 150};
+constexpr Color4B kExitPanel{44, 38, 70, 255};
+constexpr Color4B kStayButton{80, 170, 90, 255};
+constexpr Color4B kQuitButton{200, 80, 80, 255};
 constexpr Color4B kBarTrack{70, 70, 80, 255};
 constexpr Color4B kBarFill{255, 196, 40, 255};
 constexpr Color4B kBannerColour{30, 30, 40, 210};
 constexpr engine::Color3B kTextColour{255, 255, 255};
 
 constexpr const char* kVideoTitle = "Rewarded video";
-constexpr const char* kExitTitle = "velmora";
 constexpr const char* kExitQuestion = "Do you want to quit the game?";
 constexpr const char* kExitYes = "Quit";
 constexpr const char* kExitNo = "Stay";
@@ -91,6 +108,10 @@ struct HostState {
     float videoRemaining = 0;                      // > 0 while the stand-in video plays
     std::optional<Notice> notice;
     bool quit = false;
+    bool exitAsked = false;             // the exit question is shown
+    int pressedExitButton = -1;         // 0 stay, 1 quit, while a touch that began on it lasts
+    bool gameTouchDown = false;         // a touch that began on the game has not ended yet
+    engine::Size lastOutput{576, 768};  // output size of the last drawn overlay
     // Text textures by (text, pixel height) while something is shown; a failed one is kept as null so
     // it is not retried.
     std::map<std::pair<std::string, int>, TexturePtr> texts;
@@ -107,7 +128,8 @@ bool windowRun() {
 }
 
 void announce(const char* method) {
-    if (state().options.logToStderr) std::fprintf(stderr, "host: %s\n", method);
+    // Through the log, so the per-frame view-scale answers are counted like the game's own lines.
+    if (state().options.logToStderr) engine::logUntraced(engine::LogPriority::Info, "host", "%s", method);
 }
 
 engine::java::HostBackend* installedBackend() {
@@ -207,21 +229,51 @@ void drawVideo(Renderer& renderer, engine::Size output) {
 
 void drawNotice(Renderer& renderer, engine::Size output, const Notice& notice) {
     int textHeight = std::max(1, static_cast<int>(output.height * kNoticeTextHeight));
-    Vec2 centre{output.width / 2, output.height * kNoticeCentreY};
-    engine::Size text = drawText(renderer, notice.text, textHeight, centre, false);
+    engine::Size text = drawText(renderer, notice.text, textHeight, {}, false);
     float padding = textHeight * kNoticePadding;
     float width = std::max(text.width, static_cast<float>(textHeight) * 4) + 2 * padding;
     float height = std::max(text.height, static_cast<float>(textHeight)) + 2 * padding;
+    Vec2 centre{output.width * kNoticeRightEdge - width / 2, output.height * kNoticeCentreY};
     drawRoundedRect(renderer, Rect(centre.x - width / 2, centre.y - height / 2, width, height), height / 2,
                     kBannerColour);
     drawText(renderer, notice.text, textHeight, centre);
 }
 
+// Button rectangles of the exit question in output pixels: [0] stay, [1] quit.
+std::array<Rect, 2> exitButtons(engine::Size output) {
+    const float width = output.width * kExitButtonWidth, height = output.height * kExitButtonHeight;
+    const float top = output.height * (0.5f + kExitButtonsY);
+    const float gap = output.width * kExitButtonGap;
+    return {Rect(output.width / 2 - gap / 2 - width, top, width, height),
+            Rect(output.width / 2 + gap / 2, top, width, height)};
+}
+
+void drawExitQuestion(Renderer& renderer, engine::Size output) {
+    drawRect(renderer, Rect(0, 0, output.width, output.height), kExitShade);
+    const float panelWidth = output.width * kExitPanelWidth, panelHeight = output.height * kExitPanelHeight;
+    drawRoundedRect(
+        renderer,
+        Rect((output.width - panelWidth) / 2, (output.height - panelHeight) / 2, panelWidth, panelHeight),
+        output.height * 0.03f, kExitPanel);
+    const int textHeight = std::max(1, static_cast<int>(output.height * kNoticeTextHeight * 1.2f));
+    drawText(renderer, kExitQuestion, textHeight,
+             {output.width / 2, output.height * (0.5f + kExitQuestionY)});
+    const std::array<Rect, 2> buttons = exitButtons(output);
+    const Color4B colours[] = {kStayButton, kQuitButton};
+    const char* labels[] = {kExitNo, kExitYes};
+    for (int i = 0; i < 2; ++i) {
+        drawRoundedRect(renderer, buttons[i], buttons[i].size.height / 2, colours[i]);
+        drawText(renderer, labels[i], textHeight, {buttons[i].getMidX(), buttons[i].getMidY()});
+    }
+}
+
 void drawOverlay(Renderer& renderer) {
     HostState& host = state();
     engine::Size output = renderer.outputSize();
+    host.lastOutput = output;
     if (host.videoRemaining > 0) drawVideo(renderer, output);
     if (host.notice) drawNotice(renderer, output, *host.notice);
+    if (host.exitAsked) drawExitQuestion(renderer, output);
 }
 
 // --- host methods ---
@@ -234,10 +286,28 @@ void startRewardedVideo() {
     if (host.videoRemaining <= 0) host.videoRemaining = kVideoSeconds;
 }
 
+// The question is drawn in the window; the frame loop and the module's timers go on meanwhile.
 void showExitDialog() {
     announce("extiDialog");
     if (!windowRun()) return;
-    if (engine::platform::askYesNo(kExitTitle, kExitQuestion, kExitYes, kExitNo)) state().quit = true;
+    state().exitAsked = true;
+    state().pressedExitButton = -1;
+}
+
+void answerExitQuestion(bool quit) {
+    HostState& host = state();
+    host.exitAsked = false;
+    host.pressedExitButton = -1;
+    announce(quit ? "exit: quit" : "exit: stay");
+    if (quit) host.quit = true;
+}
+
+// The exit button under a window point, or -1.
+int exitButtonAt(float x, float y) {
+    const std::array<Rect, 2> buttons = exitButtons(state().lastOutput);
+    for (int i = 0; i < 2; ++i)
+        if (buttons[i].containsPoint({x, y})) return i;
+    return -1;
 }
 
 void showNotice(const NoticeMethod& method) {
@@ -276,6 +346,9 @@ void installDesktopHost(const runner::RunOptions& options) {
     host.videoRemaining = 0;
     host.notice.reset();
     host.quit = false;
+    host.exitAsked = false;
+    host.pressedExitButton = -1;
+    host.gameTouchDown = false;
     host.texts.clear();
     host.textRenderer = nullptr;
     auto backend = std::make_unique<engine::java::HostBackend>();
@@ -286,6 +359,43 @@ void installDesktopHost(const runner::RunOptions& options) {
         engine::Director::getInstance()->setOverlayDrawer(drawOverlay);
     } else {
         engine::Director::getInstance()->setOverlayDrawer(nullptr);
+    }
+}
+
+bool exitQuestionShown() {
+    return state().exitAsked;
+}
+
+bool hostTakesEvent(const engine::platform::Event& event) {
+    using Type = engine::platform::Event::Type;
+    HostState& host = state();
+    const bool modal = windowRun() && (host.videoRemaining > 0 || host.exitAsked);
+    switch (event.type) {
+        case Type::TouchDown:
+            if (!modal) {
+                host.gameTouchDown = true;
+                return false;
+            }
+            if (host.exitAsked) host.pressedExitButton = exitButtonAt(event.x, event.y);
+            return true;
+        case Type::TouchMove:
+            return modal && !host.gameTouchDown;
+        case Type::TouchUp:
+            if (host.gameTouchDown) {
+                host.gameTouchDown = false;  // the game sees the end of its own touch
+                return false;
+            }
+            if (host.exitAsked && host.pressedExitButton >= 0 &&
+                exitButtonAt(event.x, event.y) == host.pressedExitButton)
+                answerExitQuestion(host.pressedExitButton == 1);
+            return modal;
+        case Type::KeyDown:
+            return modal;
+        case Type::KeyUp:
+            if (host.exitAsked && event.keyCode == engine::kKeyBack) answerExitQuestion(false);
+            return modal;
+        default:
+            return false;
     }
 }
 
@@ -324,7 +434,7 @@ void updateHost(float dt) {
         }
     }
     // Text textures live only while something is shown, so none outlives its renderer.
-    if (host.videoRemaining <= 0 && !host.notice) {
+    if (host.videoRemaining <= 0 && !host.notice && !host.exitAsked) {
         host.texts.clear();
         host.textRenderer = nullptr;
     }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/platform/Platform.h"
 #include "tools/headless/RunOptions.h"
 
 // Fills a fresh in-process Java backend with the host's methods and installs it; window runs also
@@ -19,6 +20,13 @@ void setHostViewScale(float scale);
 void removeHostMethod(const std::string& name);
 // True once the player confirmed the exit dialog.
 bool quitRequested();
+// Offers a window event to the host before the game sees it; true when the host took it. While the
+// stand-in video plays or the exit question is up, the host takes every touch and key (the moves and
+// the end of a touch that began on the game still reach the game); Escape answers the question
+// with "stay". Event coordinates are window pixels.
+bool hostTakesEvent(const engine::platform::Event& event);
+// True while the exit question is shown (window runs).
+bool exitQuestionShown();
 // Advances the stand-in video and the notices by dt seconds (once per frame, on the engine thread);
 // a video that ends grants its reward from here unless the options refuse rewards.
 void updateHost(float dt);

@@ -117,6 +117,9 @@ void Director::finishTransition() {
     transition_->release();
     transition_ = nullptr;
     dispatcher_.setBlocked(false);
+    // The end of a transition switches the whole dispatch back on, which also ends any input lock
+    // the outgoing screen still held.
+    dispatcher_.setEnabled(true);
 }
 
 void Director::setNextScene() {
@@ -134,6 +137,8 @@ void Director::setNextScene() {
         outgoing_ = old;           // drawn, stopped, until the wipe ends
         running_ = transition->getInScene();
         running_->retain();
+        // The same switch as a screen's input lock: off for the whole transition.
+        dispatcher_.setEnabled(false);
         dispatcher_.setBlocked(true);
         transitionStartFrame_ = frames_;
     } else {
@@ -163,6 +168,14 @@ void Director::runOnMainThread(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
+void Director::runOnMainThreadOnce(const void* token, std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    for (const void* waiting : postedTokens_)
+        if (waiting == token) return;
+    postedTokens_.push_back(token);
+    posted_.push_back(std::move(fn));
+}
+
 bool Director::isMainThread() const {
     return std::this_thread::get_id() == mainThread_;
 }
@@ -177,6 +190,7 @@ void Director::mainLoopStep(float dt, bool render) {
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
         posted.swap(posted_);
+        postedTokens_.clear();
     }
     for (auto& fn : posted) fn();
     // Finished background writes report here; the headless clock waits for them so that their
@@ -233,6 +247,7 @@ void Director::reset() {
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
         posted_.clear();
+        postedTokens_.clear();
     }
     AutoreleasePool::getInstance().drain();
     dispatcher_.setBlocked(false);

@@ -1,14 +1,22 @@
-// Log lines to the trace and, on request, to stderr.
+// Log lines to the trace and, on request, to stderr. On stderr a run of repeated lines (one line, or
+// a cycle of up to four, such as the per-frame lines of a screen polling its view scale) is shown
+// once and then summed up in one line when something else is written or the process ends.
 #include "engine/core/Log.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "engine/core/Trace.h"
 
 namespace engine {
 namespace {
 bool g_toStderr = false;
+constexpr size_t kLongestCycle = 4;
 
 char priorityLetter(LogPriority p) {
     switch (p) {
@@ -26,29 +34,133 @@ char priorityLetter(LogPriority p) {
     return 'D';
 }
 
-void emit(LogPriority priority, const char* tag, const char* format, va_list args) {
+class StderrLines {
+  public:
+    void write(const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!cycle_.empty()) {
+            if (line == cycle_[position_]) {
+                if (++position_ == cycle_.size()) {
+                    position_ = 0;
+                    ++repeats_;
+                }
+                return;
+            }
+            endCycle();
+        }
+        if (!shown_.empty() && shown_.back() == line) {
+            startCycle(1);
+            position_ = 0;
+            repeats_ = 1;
+            return;
+        }
+        print(line);
+        // A cycle of two or more lines is recognised once it has been shown twice in a row.
+        for (size_t length = 2; length <= kLongestCycle && 2 * length <= shown_.size(); ++length) {
+            if (std::equal(shown_.end() - length, shown_.end(), shown_.end() - 2 * length)) {
+                startCycle(length);
+                break;
+            }
+        }
+    }
+
+    void finish() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!cycle_.empty()) endCycle();
+        std::fflush(stderr);
+    }
+
+  private:
+    void print(const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        shown_.push_back(line);
+        if (shown_.size() > 2 * kLongestCycle) shown_.pop_front();
+    }
+
+    void startCycle(size_t length) {
+        cycle_.assign(shown_.end() - static_cast<long>(length), shown_.end());
+        position_ = 0;
+        repeats_ = 0;
+    }
+
+    // Sums the cycle up, then shows the part of an unfinished repetition that was held back.
+    void endCycle() {
+        if (repeats_ > 0) {
+            if (cycle_.size() == 1)
+                std::fprintf(stderr, "\u2026 repeated %ld times\n", repeats_);
+            else
+                std::fprintf(stderr, "\u2026 last %zu lines repeated %ld times\n", cycle_.size(), repeats_);
+        }
+        std::vector<std::string> held(cycle_.begin(), cycle_.begin() + static_cast<long>(position_));
+        cycle_.clear();
+        shown_.clear();
+        for (const std::string& line : held) print(line);
+    }
+
+    std::mutex mutex_;
+    std::deque<std::string> shown_;   // the last lines printed
+    std::vector<std::string> cycle_;  // lines being repeated, empty when none
+    size_t position_ = 0;             // next expected line of the cycle
+    long repeats_ = 0;                // whole repetitions held back
+};
+
+StderrLines& stderrLines() {
+    static StderrLines* lines = [] {
+        auto* made = new StderrLines();
+        std::atexit([] { stderrLines().finish(); });
+        return made;
+    }();
+    return *lines;
+}
+
+std::string deviceLine(LogPriority priority, const char* tag, const char* text) {
+    std::string line(1, priorityLetter(priority));
+    line += '/';
+    line += tag;
+    line += ": ";
+    line += text;
+    return line;
+}
+
+void emit(LogPriority priority, const char* tag, const char* format, va_list args, bool traced) {
     char buf[2048];
     std::vsnprintf(buf, sizeof buf, format, args);
-    trace::event("log", buf);
-    if (g_toStderr) std::fprintf(stderr, "%c/%s: %s\n", priorityLetter(priority), tag, buf);
+    if (traced) trace::event("log", buf);
+    if (g_toStderr) stderrLines().write(deviceLine(priority, tag, buf));
 }
 }  // namespace
 
 void setLogToStderr(bool on) {
+    if (g_toStderr && !on) stderrLines().finish();
     g_toStderr = on;
+}
+
+bool isLogToStderr() {
+    return g_toStderr;
+}
+
+void flushLog() {
+    stderrLines().finish();
 }
 
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    emit(LogPriority::Debug, "engine", format, args);
+    emit(LogPriority::Debug, "engine", format, args, true);
     va_end(args);
 }
 
 void logWithTag(LogPriority priority, const char* tag, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    emit(priority, tag, format, args);
+    emit(priority, tag, format, args, true);
+    va_end(args);
+}
+
+void logUntraced(LogPriority priority, const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    emit(priority, tag, format, args, false);
     va_end(args);
 }
 
@@ -59,7 +171,7 @@ void logError(const char* format, ...) {
     std::vsnprintf(buf, sizeof buf, format, args);
     va_end(args);
     trace::event("error", buf);
-    std::fprintf(stderr, "E/engine: %s\n", buf);
+    stderrLines().write(deviceLine(LogPriority::Error, "engine", buf));
 }
 
 }  // namespace engine

@@ -17,7 +17,16 @@ void logWithTag(LogPriority priority, const char* tag, const char* format, ...)
 // and in the trace as "error TEXT".
 void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Off by default; the desktop's --log switches it on.
+// A line for the device log only (stderr under --log), for events the trace already records in a
+// form of its own.
+void logUntraced(LogPriority priority, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Off by default; the desktop's --log switches it on. On stderr a run of identical lines (or of a
+// repeating cycle of up to four lines) is shown once, then "… repeated N times".
 void setLogToStderr(bool on);
+bool isLogToStderr();
+// Writes the summary of a run of repeated lines still held back (also done at exit).
+void flushLog();
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // ignores the class name, since it stands in for one activity class.
 #include "engine/java/JavaBridge.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
 namespace engine::java {
@@ -79,7 +80,11 @@ bool getStaticMethodInfo(MethodInfo& info, const std::string& className, const s
     info.name = method;
     info.signature = signature;
     bool found = backend().getStaticMethodInfo(info, className, method, signature);
-    if (!found) trace::event("java-missing", methodAndSignature(method, signature));
+    if (!found) {
+        trace::event("java-missing", methodAndSignature(method, signature));
+        logUntraced(LogPriority::Warn, "java", "%s has no static method %s %s", className.c_str(),
+                    method.c_str(), signature.c_str());
+    }
     return found;
 }
 
@@ -91,6 +96,11 @@ void callStaticVoidMethod(const MethodInfo& info) {
 float callStaticFloatMethod(const MethodInfo& info) {
     trace::event("java", methodAndSignature(info.name, info.signature));
     return backend().callStaticFloatMethod(info);
+}
+
+bool tryCallStaticFloatMethod(const MethodInfo& info, float& result) {
+    trace::event("java", methodAndSignature(info.name, info.signature));
+    return backend().tryCallStaticFloatMethod(info, result);
 }
 
 void deleteLocalRef(MethodInfo& info) {

@@ -28,6 +28,11 @@ class Backend {
                                      const std::string& method, const std::string& signature) = 0;
     virtual void callStaticVoidMethod(const MethodInfo& info) = 0;
     virtual float callStaticFloatMethod(const MethodInfo& info) = 0;
+    // The float call, false when the method threw instead of answering (the exception is cleared).
+    virtual bool tryCallStaticFloatMethod(const MethodInfo& info, float& result) {
+        result = callStaticFloatMethod(info);
+        return true;
+    }
     virtual void deleteLocalRef(MethodInfo& info) = 0;
 };
 
@@ -51,11 +56,14 @@ class HostBackend : public Backend {
 void setBackend(std::unique_ptr<Backend> backend);
 Backend& backend();
 
-// Front used by the game. Lookup failures trace "java-missing METHOD SIG", calls "java METHOD SIG".
+// Front used by the game. Lookup failures trace "java-missing METHOD SIG" and write a log line
+// (stderr under --log; not repeated in the trace); calls trace "java METHOD SIG".
 bool getStaticMethodInfo(MethodInfo& info, const std::string& className, const std::string& method,
                          const std::string& signature);
 void callStaticVoidMethod(const MethodInfo& info);
 float callStaticFloatMethod(const MethodInfo& info);
+// False when the Java method threw: there is no answer (the caller keeps what it had).
+bool tryCallStaticFloatMethod(const MethodInfo& info, float& result);
 void deleteLocalRef(MethodInfo& info);
 
 }  // namespace engine::java

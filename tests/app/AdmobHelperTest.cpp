@@ -9,6 +9,7 @@
 
 #include "app/SharedState.h"
 #include "app/SharedStateForTests.h"
+#include "engine/core/Log.h"
 #include "engine/java/JavaBridge.h"
 #include "tests/app/TraceLines.h"
 
@@ -19,6 +20,7 @@ class RecordingBackend : public engine::java::Backend {
   public:
     std::set<std::string> present;  // "NAME SIG"
     float floatAnswer = 1.0f;
+    bool floatThrows = false;          // the Java method throws instead of answering
     std::vector<std::string> lookups;  // "CLASS NAME SIG"
     std::vector<std::string> calls;    // "NAME SIG"
     int liveClassRefs = 0;
@@ -37,6 +39,10 @@ class RecordingBackend : public engine::java::Backend {
     float callStaticFloatMethod(const engine::java::MethodInfo& info) override {
         calls.push_back(info.name + ' ' + info.signature);
         return floatAnswer;
+    }
+    bool tryCallStaticFloatMethod(const engine::java::MethodInfo& info, float& result) override {
+        result = callStaticFloatMethod(info);
+        return !floatThrows;
     }
     void deleteLocalRef(engine::java::MethodInfo& info) override {
         if (info.classRef) --liveClassRefs;
@@ -147,6 +153,37 @@ TEST_F(AdmobHelperTest, ViewScaleQueryWithoutTheMethodChangesNothingAndLogsNothi
     EXPECT_EQ(scale_view, 0.7f);
     EXPECT_EQ(trace.events(),
               (std::vector<std::string>{"java-missing getScaleLevel ()F", "java-missing getScaleLevel ()F"}));
+}
+
+// A throwing "getScaleLevel" is no answer: the factor stays 1.0 (it used to become 0 and collapse
+// every screen), nothing is logged by the query, and the class reference is still released.
+TEST_F(AdmobHelperTest, ViewScaleQueryThatThrowsIsNoAnswer) {
+    backend->present = {"getScaleLevel ()F"};
+    backend->floatAnswer = 0.0f;
+    backend->floatThrows = true;
+    AdmobHelper::getScale_View();
+    EXPECT_EQ(scale_view, 1.0f);
+    EXPECT_EQ(trace.events(), (std::vector<std::string>{"java getScaleLevel ()F"}));
+    EXPECT_EQ(backend->liveClassRefs, 0);
+    backend->floatThrows = false;
+    backend->floatAnswer = 0.9f;
+    AdmobHelper::getScale_View();
+    EXPECT_EQ(scale_view, 0.9f);
+}
+
+TEST_F(AdmobHelperTest, AMissingMethodIsReportedInTheLog) {
+    engine::setLogToStderr(true);
+    ::testing::internal::CaptureStderr();
+    AdmobHelper::showVideo();
+    engine::flushLog();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    engine::setLogToStderr(false);
+    EXPECT_NE(err.find(std::string(appActivityClassName()) + " has no static method displayVideoAds ()V"),
+              std::string::npos)
+        << err;
+    // The trace keeps its own line for it, once.
+    EXPECT_EQ(trace.events(),
+              (std::vector<std::string>{"java-missing displayVideoAds ()V", "log showVideo"}));
 }
 
 TEST(AppActivityClassNameTest, IsTheOneSlashSeparatedClassPathOfTheProcess) {

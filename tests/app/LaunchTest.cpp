@@ -70,3 +70,14 @@ TEST(Launch, SetsUpTheViewAndKeepsTheMusicOverBackground) {
 }
 
 }  // namespace
+
+// A Java host runs the init hook when it loads the module; its headless run must not run it again.
+TEST(Launch, JavaHostRunDoesNotRunTheInitHookAgain) {
+    engine::native_app_init(nullptr);  // what loading the module did
+    runner::RunOptions options = testing_support::headlessOptions("");
+    options.keepInstalledJavaBridge = true;
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.session->launch());
+    EXPECT_EQ(game.count("log native_app_init"), 0u);
+    EXPECT_TRUE(game.has("run Loading_Screen"));
+}

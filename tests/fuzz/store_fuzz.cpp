@@ -23,19 +23,22 @@ constexpr const char* kStoreFileName = "velmora_store.sqlite";
 constexpr const char* kProbeKey = "fuzz_probe_key";
 constexpr int kProbeValue = 4242;
 
-// Forwards to the real backend and remembers whether open succeeded and what it loaded.
+// Forwards to the real backend and remembers whether it opened for writing and what it loaded.
 class RecordingBackend final : public engine::StoreBackend {
   public:
     RecordingBackend(std::unique_ptr<engine::StoreBackend> inner,
                      std::map<std::string, engine::StoredValue>& seen, bool& opened)
         : inner_(std::move(inner)), seen_(seen), opened_(opened) {}
     bool open(const std::string& path, std::map<std::string, engine::StoredValue>& loaded) override {
-        opened_ = inner_->open(path, loaded);
+        // Only a store opened for writing is expected to keep a flushed write.
+        opened_ = inner_->open(path, loaded) && inner_->writable();
         seen_ = loaded;
         return opened_;
     }
-    bool commit(const std::vector<std::pair<std::string, engine::StoredValue>>& changes) override {
-        return inner_->commit(changes);
+    bool writable() const override { return inner_->writable(); }
+    bool openedBusy() const override { return inner_->openedBusy(); }
+    engine::CommitResult commit(const engine::StoreChanges& changes, bool waitIfBusy) override {
+        return inner_->commit(changes, waitIfBusy);
     }
 
   private:

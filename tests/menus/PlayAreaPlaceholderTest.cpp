@@ -1,53 +1,15 @@
-// Play-area stand-ins and the way back: each shows its background under its own class name and
-// returns to the map by the back key; every return to the map asks for the full-screen ad again.
+// The way back from the play areas and pickers: every return to the map builds it anew and asks for
+// the full-screen ad again.
 #include "engine/core/Sprite.h"
 #include "makeup/makeup_screen_playarea.h"
 #include "menus/Dressup_level_screen.h"
 #include "menus/GamesLink_Screen.h"
 #include "menus/Spa_level_Screen.h"
-#include "spa/legspa_screen_playarea.h"
 #include "spa/spa_screen_playarea.h"
 #include "tests/menus/MenuTestSupport.h"
 
 namespace {
 using menus_test::MenuTest;
-
-struct PlayArea {
-    const char* name;
-    engine::Scene* (*createScene)();
-    const char* background;
-    bool keypadAfterOneSecond;
-};
-const PlayArea kPlayAreas[] = {
-    {"spa_screen_playarea", &spa_screen_playarea::createScene, "Spa_bg_orvalith.png", false},
-    {"legspa_screen_playarea", &legspa_screen_playarea::createScene, "leg_spa_bg_orvalith.png", false},
-};
-
-struct PlayAreaPlaceholderTest : MenuTest, ::testing::WithParamInterface<PlayArea> {};
-
-TEST_P(PlayAreaPlaceholderTest, ShowsItsBackgroundAndBackKeyReturnsToTheMap) {
-    start(GetParam().createScene());
-    EXPECT_EQ(runningClass(), GetParam().name);
-    auto* area = screen<PlayAreaPlaceholder>();
-    ASSERT_NE(area, nullptr);
-    ASSERT_TRUE(area->background->hasTexture());
-    EXPECT_EQ(area->background->getTexture(),
-              engine::TextureCache::getInstance().addImage(GetParam().background));
-    EXPECT_EQ(area->getChildren().size(), 1u);  // the background alone
-
-    const std::vector<std::string> toTheMap{"level_screen radial"};
-    game.clear();
-    session().back();
-    if (GetParam().keypadAfterOneSecond) {  // the back key is dead for the first second
-        EXPECT_TRUE(sceneSwitches().empty());
-        session().stepSeconds(1.0);
-        session().back();
-    }
-    EXPECT_EQ(sceneSwitches(), toTheMap);
-}
-
-INSTANTIATE_TEST_SUITE_P(PlayAreas, PlayAreaPlaceholderTest, ::testing::ValuesIn(kPlayAreas),
-                         [](const ::testing::TestParamInfo<PlayArea>& info) { return info.param.name; });
 
 // Every way back to the map builds it anew, and every build asks for the ad and the connection.
 TEST_F(MenuTest, EveryReturnToTheMapAsksForTheFullScreenAdAgain) {

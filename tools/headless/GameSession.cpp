@@ -61,7 +61,9 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::launch() {
-    engine::native_app_init(nullptr);
+    // A Java host already ran the init hook when it loaded the module.
+    if (!options_.keepInstalledJavaBridge || !engine::Application::getInstance())
+        engine::native_app_init(nullptr);
     engine::Application* app = engine::Application::getInstance();
     if (!app) return false;
     app->initGLContextAttrs();

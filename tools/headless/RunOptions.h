@@ -19,9 +19,9 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     std::string language;  // empty: from the environment
     bool logToStderr = false;
-    // The desktop host's answer to the view-scale query: the bottom gives up about 40 design units,
-    // which is what the touch correction of the screens makes up for.
-    float hostViewScale = 0.96f;
+    // The desktop host's answer to the view-scale query. The desktop has no banner, so 1.0: no
+    // scaling (the screens then ask every frame, as on a phone whose host never answers).
+    float hostViewScale = 1.0f;
     RewardAnswer rewards = RewardAnswer::Grant;
     int windowWidth = 576, windowHeight = 768;
     // Keep the Java bridge backend already installed (a real JVM host) instead of the desktop host.

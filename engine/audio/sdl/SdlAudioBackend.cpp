@@ -3,9 +3,12 @@
 // Effect volume per channel = effects volume x the gain the effect was started with.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -140,19 +143,51 @@ class SdlAudioBackend final : public AudioBackend {
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
 
+// Keeps what the audio libraries print on stderr themselves (ALSA, PulseAudio and JACK probing
+// for devices) out of the terminal while it lives, unless the log is on stderr anyway.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        if (isLogToStderr()) return;
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || sink < 0 || dup2(sink, STDERR_FILENO) < 0) restore();
+        if (sink >= 0) close(sink);
+    }
+    ~QuietStderr() { restore(); }
+
+  private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> createSdlAudioBackend() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logError("audio: no audio subsystem: %s", SDL_GetError());
-        return nullptr;
+    std::string problem;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            problem = SDL_GetError();
+        } else {
+            // MP3 support is optional: without it .mp3 files fail to load one by one, each with its error.
+            Mix_Init(MIX_INIT_MP3);
+            if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) != 0) {
+                problem = Mix_GetError();
+                Mix_Quit();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
     }
-    // MP3 support is optional: without it .mp3 files fail to load one by one, each with its error.
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) != 0) {
-        logError("audio: no audio device could be opened: %s", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!problem.empty()) {
+        logError("audio: no audio device (%s); the game runs without sound", problem.c_str());
         return nullptr;
     }
     Mix_AllocateChannels(kMixChannels);

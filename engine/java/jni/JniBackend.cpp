@@ -117,12 +117,18 @@ void JniBackend::callStaticVoidMethod(const MethodInfo& info) {
 }
 
 float JniBackend::callStaticFloatMethod(const MethodInfo& info) {
+    float result = 0.0f;
+    return tryCallStaticFloatMethod(info, result) ? result : 0.0f;
+}
+
+bool JniBackend::tryCallStaticFloatMethod(const MethodInfo& info, float& result) {
     auto* env = static_cast<JNIEnv*>(info.env);
-    if (!env || !info.classRef || !info.methodId) return 0.0f;
-    jfloat result =
+    if (!env || !info.classRef || !info.methodId) return false;
+    jfloat answer =
         env->CallStaticFloatMethod(static_cast<jclass>(info.classRef), static_cast<jmethodID>(info.methodId));
-    if (clearPendingException(env, info.name + ' ' + info.signature)) return 0.0f;
-    return result;
+    if (clearPendingException(env, info.name + ' ' + info.signature)) return false;
+    result = answer;
+    return true;
 }
 
 void JniBackend::deleteLocalRef(MethodInfo& info) {

@@ -27,6 +27,7 @@ class JniBackend : public Backend {
                              const std::string& signature) override;
     void callStaticVoidMethod(const MethodInfo& info) override;
     float callStaticFloatMethod(const MethodInfo& info) override;
+    bool tryCallStaticFloatMethod(const MethodInfo& info, float& result) override;
     void deleteLocalRef(MethodInfo& info) override;
 
     JavaVM* vm() const { return vm_; }

@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlGeometry.h"
 
 namespace engine::render {
 namespace {
@@ -24,7 +25,7 @@ constexpr int kBytesPerPixel = 4;
 constexpr int kIndexSize = sizeof(int);
 using Rgba = std::array<uint8_t, kBytesPerPixel>;
 
-// drawTriangles hands the caller's vertices to SDL_RenderGeometryRaw without copying.
+// The planned triangles go to SDL_RenderGeometryRaw as they are.
 static_assert(sizeof(Color4B) == sizeof(SDL_Color), "Color4B must match SDL_Color");
 static_assert(offsetof(Color4B, r) == offsetof(SDL_Color, r) &&
                   offsetof(Color4B, a) == offsetof(SDL_Color, a),
@@ -229,31 +230,24 @@ class SdlRenderer final : public Renderer {
         if (!vertices || vertexCount <= 0) return;
         const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         SDL_Texture* sdlTexture = nullptr;
+        int textureWidth = 0, textureHeight = 0;
         if (texture) {
             sdlTexture = asSdl(texture)->sdlTexture();
             if (!sdlTexture) return;  // empty text or a failed upload: nothing to show
+            textureWidth = texture->width();
+            textureHeight = texture->height();
         } else if (blend == BlendMode::Additive) {
             // SDL's software renderer fills untextured opaque triangles without blending, so
             // additive colour goes through a white texel instead.
             sdlTexture = whiteTexel();
             if (!sdlTexture) return;
-        } else {
-            SDL_SetRenderDrawBlendMode(renderer(), mode);
+            textureWidth = textureHeight = 1;
         }
         if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, mode);
-        const auto* base = reinterpret_cast<const uint8_t*>(vertices);
-        const auto* positions = reinterpret_cast<const float*>(base + offsetof(Vertex, position));
-        const auto* colors = reinterpret_cast<const SDL_Color*>(base + offsetof(Vertex, color));
-        const auto* texCoords =
-            sdlTexture ? reinterpret_cast<const float*>(base + offsetof(Vertex, texCoord)) : nullptr;
-        if (SDL_RenderGeometryRaw(renderer(), sdlTexture, positions, sizeof(Vertex), colors, sizeof(Vertex),
-                                  texCoords, sizeof(Vertex), vertexCount, indexCount > 0 ? indices : nullptr,
-                                  indexCount > 0 ? indexCount : 0, kIndexSize) != 0 &&
-            !geometryErrorReported_) {
-            // Logged once: the same bad call usually repeats every frame.
-            logError("cannot draw triangles: %s", SDL_GetError());
-            geometryErrorReported_ = true;
-        }
+        SDL_SetRenderDrawBlendMode(renderer(), mode);
+        DrawSink sink(*this, sdlTexture);
+        sdl_geometry::plan(vertices, vertexCount, indices, indexCount, outputSize(), textureWidth,
+                           textureHeight, sink);
     }
 
     bool readPixels(Texture* target, Image& out) override {
@@ -294,6 +288,59 @@ class SdlRenderer final : public Renderer {
 
   private:
     SDL_Renderer* renderer() const { return handle_->renderer; }
+
+    // Receives the planned pieces of one draw call and hands each to SDL.
+    class DrawSink final : public sdl_geometry::Sink {
+      public:
+        DrawSink(SdlRenderer& owner, SDL_Texture* texture) : owner_(owner), texture_(texture) {}
+
+        void copy(const sdl_geometry::QuadCopy& quad) override {
+            const SDL_Rect destination{quad.destination.x, quad.destination.y, quad.destination.w,
+                                       quad.destination.h};
+            int result = 0;
+            if (!texture_) {
+                SDL_SetRenderDrawColor(owner_.renderer(), quad.color.r, quad.color.g, quad.color.b,
+                                       quad.color.a);
+                result = SDL_RenderFillRect(owner_.renderer(), &destination);
+            } else {
+                const SDL_Rect source{quad.source.x, quad.source.y, quad.source.w, quad.source.h};
+                SDL_SetTextureColorMod(texture_, quad.color.r, quad.color.g, quad.color.b);
+                SDL_SetTextureAlphaMod(texture_, quad.color.a);
+                const int flip =
+                    (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
+                result = flip ? SDL_RenderCopyEx(owner_.renderer(), texture_, &source, &destination, 0.0,
+                                                 nullptr, static_cast<SDL_RendererFlip>(flip))
+                              : SDL_RenderCopy(owner_.renderer(), texture_, &source, &destination);
+                // Triangles carry their colour in their vertices.
+                SDL_SetTextureColorMod(texture_, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture_, 255);
+            }
+            if (result != 0) owner_.reportDrawError();
+        }
+
+        void triangles(const std::vector<Vertex>& vertices) override {
+            const auto* base = reinterpret_cast<const uint8_t*>(vertices.data());
+            const auto* positions = reinterpret_cast<const float*>(base + offsetof(Vertex, position));
+            const auto* colors = reinterpret_cast<const SDL_Color*>(base + offsetof(Vertex, color));
+            const auto* texCoords =
+                texture_ ? reinterpret_cast<const float*>(base + offsetof(Vertex, texCoord)) : nullptr;
+            if (SDL_RenderGeometryRaw(owner_.renderer(), texture_, positions, sizeof(Vertex), colors,
+                                      sizeof(Vertex), texCoords, sizeof(Vertex),
+                                      static_cast<int>(vertices.size()), nullptr, 0, kIndexSize) != 0)
+                owner_.reportDrawError();
+        }
+
+      private:
+        SdlRenderer& owner_;
+        SDL_Texture* texture_;
+    };
+
+    void reportDrawError() {
+        // Logged once: the same bad call usually repeats every frame.
+        if (geometryErrorReported_) return;
+        logError("cannot draw triangles: %s", SDL_GetError());
+        geometryErrorReported_ = true;
+    }
 
     TexturePtr fromSurface(SurfacePtr surface, const std::string& name) {
         return std::make_shared<SdlTexture>(handle_, std::move(surface), name);

@@ -9,6 +9,7 @@
 #include "app/SharedState.h"
 #include "app/SharedStateForTests.h"
 #include "engine/core/Director.h"
+#include "engine/core/Layer.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/UserStore.h"
@@ -102,7 +103,7 @@ TEST_F(HostActivityTest, WindowRunRefusingRewardsGrantsNothing) {
 }
 
 // The window stand-ins drawn after the scene: a dark full-window shade with a countdown bar during
-// the video, a banner near the top for a notice; both go when their time is over.
+// the video, a toast in the bottom right corner for a notice; both go when their time is over.
 class HostOverlayTest : public HostActivityTest {
   protected:
     static constexpr int kWidth = 300, kHeight = 400;
@@ -148,13 +149,71 @@ TEST_F(HostOverlayTest, VideoShadesTheWindowAndItsBarCountsDown) {
     EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f)));
 }
 
-TEST_F(HostOverlayTest, NoticeShowsABannerForAMoment) {
+TEST_F(HostOverlayTest, NoticeShowsABriefToastInTheBottomRightCorner) {
     AdmobHelper::showVideo();
-    // Inside the banner's rounded left end, clear of its text.
-    EXPECT_FALSE(isBlack(pixelAt(0.40f, 0.1f)));
-    EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f))) << "only the banner is drawn";
+    EXPECT_FALSE(isBlack(pixelAt(0.9f, 0.965f)));
+    EXPECT_TRUE(isBlack(pixelAt(0.5f, 0.1f))) << "never over the title";
+    EXPECT_TRUE(isBlack(pixelAt(0.9f, 0.9f))) << "nor over the buttons above the bottom edge";
+    EXPECT_TRUE(isBlack(pixelAt(0.5f, 0.965f))) << "nor over the caption at the bottom centre";
+    EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f))) << "only the toast is drawn";
     updateHost(1.6f);
-    EXPECT_TRUE(isBlack(pixelAt(0.40f, 0.1f)));
+    EXPECT_TRUE(isBlack(pixelAt(0.9f, 0.965f)));
+}
+
+engine::platform::Event windowEvent(engine::platform::Event::Type type, float x = 0, float y = 0,
+                                    int key = 0) {
+    engine::platform::Event e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.keyCode = key;
+    return e;
+}
+
+using EventType = engine::platform::Event::Type;
+
+// The stand-in video covers the game and takes every touch and key while it plays; the end of a
+// touch that began on the game still reaches the game.
+TEST_F(HostOverlayTest, VideoTakesEveryTouchAndKeyWhileItPlays) {
+    EXPECT_FALSE(hostTakesEvent(windowEvent(EventType::TouchDown, 150, 200)));  // on the game
+    AdmobHelper::hint_rewarded();
+    EXPECT_TRUE(isBlack(pixelAt(0.5f, 0.5f)) == false);
+    EXPECT_FALSE(hostTakesEvent(windowEvent(EventType::TouchMove, 150, 210)));
+    EXPECT_FALSE(hostTakesEvent(windowEvent(EventType::TouchUp, 150, 210)));
+    for (EventType type : {EventType::TouchDown, EventType::TouchMove, EventType::TouchUp, EventType::KeyDown,
+                           EventType::KeyUp})
+        EXPECT_TRUE(hostTakesEvent(windowEvent(type, 150, 200, engine::kKeyBack)));
+    updateHost(2.1f);  // the video is over
+    EXPECT_FALSE(hostTakesEvent(windowEvent(EventType::TouchDown, 150, 200)));
+    EXPECT_FALSE(hostTakesEvent(windowEvent(EventType::TouchUp, 150, 200)));
+}
+
+// The exit question is drawn in the window without stopping the frame loop; it takes all input;
+// Escape (the back key) answers "stay", a tap on Quit quits.
+TEST_F(HostOverlayTest, ExitQuestionInTheWindow) {
+    AdmobHelper::exitDialog();
+    ASSERT_TRUE(exitQuestionShown());
+    EXPECT_FALSE(isBlack(pixelAt(0.5f, 0.44f))) << "the question's panel";
+    for (int frame = 0; frame < 120; ++frame) updateHost(1.0f / 60);  // time goes on meanwhile
+    EXPECT_TRUE(exitQuestionShown());
+    EXPECT_TRUE(hostTakesEvent(windowEvent(EventType::TouchDown, 10, 10)));
+    EXPECT_TRUE(hostTakesEvent(windowEvent(EventType::TouchUp, 10, 10)));
+    EXPECT_TRUE(hostTakesEvent(windowEvent(EventType::KeyDown, 0, 0, engine::kKeyBack)));
+    EXPECT_TRUE(hostTakesEvent(windowEvent(EventType::KeyUp, 0, 0, engine::kKeyBack)));
+    EXPECT_FALSE(exitQuestionShown());
+    EXPECT_FALSE(quitRequested());
+
+    AdmobHelper::exitDialog();
+    pixelAt(0.5f, 0.5f);  // drawn at this window size
+    // Quit is the right-hand button, just below the middle.
+    const float quitX = kWidth * 0.7f, quitY = kHeight * 0.58f;
+    EXPECT_TRUE(hostTakesEvent(windowEvent(EventType::TouchDown, quitX, quitY)));
+    EXPECT_TRUE(hostTakesEvent(windowEvent(EventType::TouchUp, kWidth * 0.1f, quitY)));  // ended off it
+    EXPECT_FALSE(quitRequested());
+    EXPECT_TRUE(hostTakesEvent(windowEvent(EventType::TouchDown, quitX, quitY)));
+    EXPECT_TRUE(hostTakesEvent(windowEvent(EventType::TouchUp, quitX, quitY)));
+    EXPECT_TRUE(quitRequested());
+    EXPECT_FALSE(exitQuestionShown());
 }
 
 }  // namespace

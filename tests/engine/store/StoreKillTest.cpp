@@ -45,9 +45,12 @@ class WatchedBackend final : public StoreBackend {
         if (loaded_) *loaded_ = loaded;
         return ok;
     }
-    bool commit(const std::vector<std::pair<std::string, StoredValue>>& changes) override {
-        committed_ = inner_->commit(changes);
-        return committed_;
+    bool writable() const override { return inner_->writable(); }
+    bool openedBusy() const override { return inner_->openedBusy(); }
+    CommitResult commit(const StoreChanges& changes, bool waitIfBusy) override {
+        const CommitResult result = inner_->commit(changes, waitIfBusy);
+        committed_ = result.kind == CommitResult::Kind::Stored;
+        return result;
     }
 
   private:
