@@ -5,6 +5,7 @@
 // cannot be written (read-only folder, full disk) is read without touching it, and stays unwritten.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -443,6 +444,19 @@ class SqliteStoreBackend final : public StoreBackend {
                 next = rowid + 1;
             }
             if (rc == SQLITE_DONE) return;
+            // The scan stopped on a row it could not read. When the row ids from `next` can still be
+            // listed, that row is the first one listed: skip just it (stepping one id at a time
+            // instead would take as long as the ids are far apart, up to 2^64 steps).
+            sqlite3_reset(probe.get());
+            sqlite3_bind_int64(probe.get(), 1, next);
+            rc = sqlite3_step(probe.get());
+            if (rc == SQLITE_DONE) return;
+            if (rc == SQLITE_ROW) {
+                const sqlite3_int64 damaged = sqlite3_column_int64(probe.get(), 0);
+                if (damaged == std::numeric_limits<sqlite3_int64>::max()) return;
+                next = std::max(next, damaged + 1);
+                continue;
+            }
             // Strides of doubling length find a readable start past the damage, then halving narrows
             // it down to the first one.
             sqlite3_int64 failed = next, found = 0;
