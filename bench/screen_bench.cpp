@@ -475,7 +475,7 @@ void printScreenSummary() {
         "\nScreens at their busiest (update target < 1%% of 16.7 ms unless the row says otherwise; "
         "draw target <= %.2fx plain SDL)\n",
         kDrawBudget);
-    std::printf("%-44s %10s %8s %10s %10s %8s %6s  %s\n", "screen", "update_us", "of_frame", "engine_ms",
+    std::printf("%-50s %10s %8s %10s %10s %8s %6s  %s\n", "screen", "update_us", "of_frame", "engine_ms",
                 "sdl_ms", "ratio", "calls", "verdict");
     for (const ScreenRow& row : kScreens) {
         auto it = results().find(row.name);
@@ -497,7 +497,7 @@ void printScreenSummary() {
             if (q > kDrawBudget) verdict += " draw-over";
         }
         if (r.lostMoment) verdict += " LEFT-ITS-MOMENT";
-        std::printf("%-44s %10s %8s %10s %10s %8s %6zu  %s\n", row.name, update, share, engine, sdl, ratio,
+        std::printf("%-50s %10s %8s %10s %10s %8s %6zu  %s\n", row.name, update, share, engine, sdl, ratio,
                     r.drawCalls, verdict.empty() ? "ok" : verdict.c_str() + 1);
     }
 }
