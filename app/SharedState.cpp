@@ -126,8 +126,11 @@ void grantPendingUnlocks() {
 void callCppMethod() {
     engine::Director* director = engine::Director::getInstance();
     // The request variables and the store belong to the engine thread; hosts may call from any thread.
+    // Rewards waiting for the same frame are one: the callback reads the requests when it runs, so
+    // a second run in that frame would store the same keys again.
     if (!director->isMainThread()) {
-        director->runOnMainThread(grantPendingUnlocks);
+        static const char kRewardWork = 0;
+        director->runOnMainThreadOnce(&kRewardWork, grantPendingUnlocks);
         return;
     }
     grantPendingUnlocks();

@@ -79,7 +79,7 @@ std::string itemKey(const char* pattern, int itemNumber);
 // Reward callback (native method of the host activity): stores true, flushing after each write,
 // under the key of every category whose request flag is 1, at its current item number. Changes no
 // flag. Must run on the engine's main thread: a call from another thread is handed over and runs at
-// the start of the next frame.
+// the start of the next frame; calls from other threads waiting for the same frame run once.
 void callCppMethod();
 // Native method of the host activity; does nothing.
 void TimerStart();

@@ -11,6 +11,8 @@ class Setting_Playarea : public SettingsPanel, public ScreenFactory<class Settin
   public:
     using ScreenFactory<class Setting_Playarea>::create;
     Setting_Playarea() : SettingsPanel(settings_panel::kInGamePanel) {}
+    // Clears the process-wide handle that names this panel, so none outlives its screen.
+    ~Setting_Playarea() override;
 
     // Replaces the running scene with the activity map through the 1.0 s radial transition.
     void goto_levelScreen(float dt);

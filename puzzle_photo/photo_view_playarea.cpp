@@ -86,11 +86,6 @@ engine::RepeatForever* pulse(float low, float time) {
 }
 }  // namespace
 
-photo_view_playarea::~photo_view_playarea() {
-    // The process-wide handle names this screen's panel only while the screen lives.
-    if (Setting_Playarea1 && Setting_Playarea1->getParent() == this) Setting_Playarea1 = nullptr;
-}
-
 bool photo_view_playarea::init() {
     if (!Layer::init()) return false;
     setKeypadEnabled(true);

@@ -10,7 +10,6 @@
 class photo_view_playarea : public ScreenLayer, public ScreenFactory<photo_view_playarea> {
   public:
     using ScreenFactory<photo_view_playarea>::create;
-    ~photo_view_playarea() override;
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 

@@ -226,6 +226,9 @@ bool puzzle_playarea::onTouchBegan(engine::Touch* touch, engine::Event*) {
         playClick("click.mp3");
         for (int j = 1; j <= kPieceCount; ++j) set.drag_state[j] = j == i ? kHeld : kNotHeld;
     }
+    // A piece caught while it still eases back to its slot follows the finger alone.
+    for (int i = 1; i <= kPieceCount; ++i)
+        if (set.drag_state[i] == kHeld) set.tray[i]->stopAllActions();
     return true;
 }
 

@@ -17,6 +17,9 @@
 
 namespace {
 
+// Exit code of a headless run refused because another one is going.
+constexpr jint kExitRunRefused = 3;
+
 void nativeCallCppMethod(JNIEnv*, jclass) {
     callCppMethod();
 }
@@ -34,9 +37,13 @@ std::string toString(JNIEnv* env, jstring text) {
 }
 
 // Headless run of the game in this process (script, trace file, store folder, asset folder); the
-// runner's exit code.
+// runner's exit code, or kExitRunRefused while another run is going (one engine serves one run).
 jint nativeRunHeadless(JNIEnv* env, jclass, jstring script, jstring trace, jstring storeDir,
                        jstring assetDir) {
+    if (!beginHeadlessRun()) {
+        engine::logError("java: runHeadless refused: another run is going");
+        return kExitRunRefused;
+    }
     runner::RunOptions options;
     options.headless = true;
     options.scriptPath = toString(env, script);
@@ -44,7 +51,9 @@ jint nativeRunHeadless(JNIEnv* env, jclass, jstring script, jstring trace, jstri
     options.storeDir = toString(env, storeDir);
     options.assetDir = toString(env, assetDir);
     options.keepInstalledJavaBridge = true;  // the Java host answers the game's calls
-    return runner::runGame(options);
+    jint code = runner::runGame(options);
+    endHeadlessRun();
+    return code;
 }
 
 // Natives the host activity declares, registered one by one: RegisterNatives rejects a whole set when
@@ -76,6 +85,29 @@ void registerNative(JNIEnv* env, jclass cls, const JNINativeMethod& method, bool
 }
 
 }  // namespace
+
+namespace {
+std::mutex g_entryMutex;
+bool g_runGoing = false;  // guarded by g_entryMutex
+}  // namespace
+
+std::unique_lock<std::mutex> enterTestEntry() {
+    std::unique_lock<std::mutex> turn(g_entryMutex);
+    if (g_runGoing) turn.unlock();
+    return turn;
+}
+
+bool beginHeadlessRun() {
+    std::lock_guard<std::mutex> lock(g_entryMutex);
+    if (g_runGoing) return false;
+    g_runGoing = true;
+    return true;
+}
+
+void endHeadlessRun() {
+    std::lock_guard<std::mutex> lock(g_entryMutex);
+    g_runGoing = false;
+}
 
 // The VM stays with the JNI backend of the Java bridge for the life of the process.
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {

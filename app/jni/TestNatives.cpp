@@ -1,6 +1,7 @@
 // Test entries of the module for a Java host: run one host-activity call of the game by its name on
 // the calling thread, read the view scale, and send the trace to a file, so that a test host checks
-// the real JNI path without a game run.
+// the real JNI path without a game run. The bridge and trace entries are refused while a headless run
+// (or another of them) is going: the run owns the trace sink and the bridge state.
 #include <jni.h>
 
 #include <cstring>
@@ -39,9 +40,11 @@ constexpr BridgeOperation kOperations[] = {
     {"game4_link", AdmobHelper::game4_link},
 };
 
-// False for an unknown operation, or when the call left a Java exception pending (it stays pending,
-// so the host sees it thrown).
+// False for an unknown operation, while a run is going, or when the call left a Java exception pending
+// (it stays pending, so the host sees it thrown).
 jboolean nativeInvokeBridge(JNIEnv* env, jclass, jstring operation) {
+    std::unique_lock<std::mutex> turn = enterTestEntry();
+    if (!turn.owns_lock()) return JNI_FALSE;
     const char* chars = operation ? env->GetStringUTFChars(operation, nullptr) : nullptr;
     if (!chars) return JNI_FALSE;
     const BridgeOperation* found = nullptr;
@@ -58,8 +61,11 @@ jfloat nativeScaleView(JNIEnv*, jclass) {
     return scale_view;
 }
 
-// Appends every trace line to `path`, flushed per line; false when the file cannot be opened.
+// Appends every trace line to `path`, flushed per line; false when the file cannot be opened or while
+// a run is going (its own trace file holds the run's lines).
 jboolean nativeTraceTo(JNIEnv* env, jclass, jstring path) {
+    std::unique_lock<std::mutex> turn = enterTestEntry();
+    if (!turn.owns_lock()) return JNI_FALSE;
     const char* chars = path ? env->GetStringUTFChars(path, nullptr) : nullptr;
     if (!chars) return JNI_FALSE;
     auto file = std::make_shared<std::ofstream>(chars, std::ios::app);

@@ -168,6 +168,14 @@ void Director::runOnMainThread(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
+void Director::runOnMainThreadOnce(const void* token, std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    for (const void* waiting : postedTokens_)
+        if (waiting == token) return;
+    postedTokens_.push_back(token);
+    posted_.push_back(std::move(fn));
+}
+
 bool Director::isMainThread() const {
     return std::this_thread::get_id() == mainThread_;
 }
@@ -182,6 +190,7 @@ void Director::mainLoopStep(float dt, bool render) {
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
         posted.swap(posted_);
+        postedTokens_.clear();
     }
     for (auto& fn : posted) fn();
     // Finished background writes report here; the headless clock waits for them so that their
@@ -238,6 +247,7 @@ void Director::reset() {
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
         posted_.clear();
+        postedTokens_.clear();
     }
     AutoreleasePool::getInstance().drain();
     dispatcher_.setBlocked(false);

@@ -93,6 +93,10 @@ class Director {
     void queueKey(bool pressed, int keyCode);
     // Thread-safe; runs at the start of the next frame on the engine thread.
     void runOnMainThread(std::function<void()> fn);
+    // Same, but work posted under `token` runs once per frame however often it is posted: while it
+    // waits, a second post of that token is dropped (the first one does the same). Posts arriving
+    // while the frame runs it wait for the next frame, so none is lost.
+    void runOnMainThreadOnce(const void* token, std::function<void()> fn);
     bool isMainThread() const;
 
     // One frame of dt seconds; draws when `render` is true (and a view exists).
@@ -133,6 +137,7 @@ class Director {
     std::vector<QueuedInput> input_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    std::vector<const void*> postedTokens_;  // tokens of the waiting runOnMainThreadOnce work
     std::function<void(render::Renderer&)> overlay_;
     std::thread::id mainThread_;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageHeader.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ render::TexturePtr TextureCache::addImage(const std::string& imageName) {
         std::string path = files::fullPathForFilename(imageName);
         if (!files::isFileExist(path))
             logError("cannot load image %s: file not found (%s)", imageName.c_str(), path.c_str());
-        else
+        else if (render::imageFileSizeAllowed(path))  // a huge image is treated as a missing one
             texture = view->renderer()->loadTexture(path);
     }
     entries_[imageName] = Entry{texture};

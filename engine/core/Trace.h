@@ -11,7 +11,8 @@ namespace engine::trace {
 
 using Sink = std::function<void(const std::string& line)>;
 
-// Replaces the sink; an empty sink turns tracing off (the default).
+// Replaces the sink; an empty sink turns tracing off (the default). Safe from any thread; the sink
+// runs under a lock, so it must not trace or set the sink itself.
 void setSink(Sink sink);
 bool enabled();
 

@@ -21,6 +21,7 @@
 #include "engine/core/Trace.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
+#include "engine/render/ImageHeader.h"
 
 namespace engine {
 
@@ -318,6 +319,10 @@ render::TexturePtr textureFor(CacheEntry& entry, const std::string& plistPath, c
     std::vector<uint8_t> image;
     if (!inflateAny(compressed, image)) {
         error = "textureImageData is not valid gzip data";
+        return nullptr;
+    }
+    if (!render::imageSizeAllowed(image.data(), image.size(), plistName)) {
+        error = "textureImageData is too large an image";
         return nullptr;
     }
     render::TexturePtr texture = renderer->loadTextureFromMemory(image.data(), image.size(), plistName);

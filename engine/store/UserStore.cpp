@@ -1,8 +1,10 @@
 // The store front: an in-memory copy answers every read; writes mark keys dirty and flush() hands
 // the dirty keys to the backend in one commit. Without an open backend the store is memory only and
-// the dirty keys wait for one (they are committed by the first flush after open()).
+// the dirty keys wait for one (they are committed by the first flush after open()). A failed commit
+// keeps the keys dirty and is said once until a commit succeeds again.
 #include "engine/store/UserStore.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -39,6 +41,7 @@ void UserStore::open(const std::string& dir, std::unique_ptr<StoreBackend> backe
         return;
     }
     backend_ = std::move(backend);
+    reportedBusy_ = backend_->openedBusy();  // the open said it once already
 
     // Writes made before open() are newer than the file: they stay on top and stay dirty.
     std::unordered_map<std::string, StoredValue> pending;
@@ -51,12 +54,19 @@ void UserStore::open(const std::string& dir, std::unique_ptr<StoreBackend> backe
 
 void UserStore::close() {
     if (backend_ && !dirty_.empty()) {
-        flush();  // the store's own closing flush, only when something is pending
-        if (!dirty_.empty())
-            logError("store: %zu changes could not be written to %s and are lost", dirty_.size(),
-                     path_.c_str());
+        // The store's own closing flush, only when something is pending; no frame waits on it, so
+        // it may wait for a store that another program holds. A read-only store said at open that
+        // its changes are not kept.
+        trace::event("store-flush");
+        if (backend_->writable()) {
+            commitPending(/*waitIfBusy=*/true);
+            if (!dirty_.empty())
+                logError("store: %zu changes could not be written to %s and are lost", dirty_.size(),
+                         path_.c_str());
+        }
     }
     backend_.reset();
+    reportedBusy_ = reportedFailure_ = false;
     values_.clear();
     dirty_.clear();
     dirtyOrder_.clear();
@@ -89,17 +99,51 @@ void UserStore::set(const std::string& key, StoredValue value) {
 
 void UserStore::flush() {
     trace::event("store-flush");
-    if (!backend_ || dirtyOrder_.empty()) return;
+    if (!backend_ || dirtyOrder_.empty() || !backend_->writable()) return;
+    commitPending(/*waitIfBusy=*/false);
+}
 
-    std::vector<std::pair<std::string, StoredValue>> changes;
+void UserStore::commitPending(bool waitIfBusy) {
+    StoreChanges changes;
     changes.reserve(dirtyOrder_.size());
     for (const auto& key : dirtyOrder_) changes.emplace_back(key, values_[key]);
-    if (!backend_->commit(changes)) {
-        logError("store: %zu changes to %s kept for the next flush", changes.size(), path_.c_str());
-        return;
+    CommitResult result = backend_->commit(changes, waitIfBusy);
+    switch (result.kind) {
+        case CommitResult::Kind::Stored:
+            if (reportedBusy_ || reportedFailure_)
+                log("store: the %zu waiting changes are written to %s", changes.size(), path_.c_str());
+            reportedBusy_ = reportedFailure_ = false;
+            dirty_.clear();
+            dirtyOrder_.clear();
+            return;
+        case CommitResult::Kind::Busy:
+            if (!reportedBusy_)
+                logError(
+                    "store: %s is busy (%s); %zu changes wait in memory and are retried on the next frames",
+                    path_.c_str(), result.why.c_str(), changes.size());
+            reportedBusy_ = true;
+            retryOnNextFrame();
+            return;
+        case CommitResult::Kind::Failed:
+            if (!reportedFailure_)
+                logError(
+                    "store: cannot write %zu changes to %s (%s); they stay in memory and are retried at "
+                    "the next flush",
+                    changes.size(), path_.c_str(), result.why.c_str());
+            reportedFailure_ = true;
+            return;
     }
-    dirty_.clear();
-    dirtyOrder_.clear();
+}
+
+void UserStore::retryOnNextFrame() {
+    std::weak_ptr<UserStore*> store = self_;
+    Director::getInstance()->runOnMainThreadOnce(self_.get(), [store] {
+        auto alive = store.lock();
+        if (!alive) return;
+        UserStore& self = **alive;
+        if (self.backend_ && !self.dirtyOrder_.empty() && self.backend_->writable())
+            self.commitPending(/*waitIfBusy=*/false);
+    });
 }
 
 }  // namespace engine

@@ -19,11 +19,11 @@ class CommitLog : public engine::StoreBackend {
   public:
     explicit CommitLog(std::vector<std::vector<std::string>>& commits) : commits_(commits) {}
     bool open(const std::string&, std::map<std::string, engine::StoredValue>&) override { return true; }
-    bool commit(const std::vector<std::pair<std::string, engine::StoredValue>>& changes) override {
+    engine::CommitResult commit(const engine::StoreChanges& changes, bool) override {
         std::vector<std::string> keys;
         for (const auto& [key, value] : changes) keys.push_back(key);
         commits_.push_back(keys);
-        return true;
+        return {};
     }
 
   private:
@@ -44,6 +44,7 @@ class RewardCallbackTest : public ::testing::Test {
         trace.clear();
     }
     void TearDown() override {
+        engine::Director::getInstance()->reset();  // frames stepped here do not number later tests' lines
         engine::UserStore::getInstance().close();
         std::filesystem::remove_all(dir);
         resetSharedStateForTests();
@@ -219,6 +220,31 @@ TEST_F(RewardCallbackTest, ACallFromAnotherThreadRunsAtTheStartOfTheNextFrame) {
     EXPECT_TRUE(stored("lips[4]"));
     EXPECT_EQ(trace.count("log " + kEndLine), 1u);
     for (const auto& line : trace.lines()) EXPECT_EQ(line.frame, engine::trace::frame()) << line.event;
+}
+
+TEST_F(RewardCallbackTest, AFloodOfCallsFromOtherThreadsRunsOncePerFrameAndLosesNone) {
+    getfree_LIPS_USE_var = 1;
+    lips_count = 4;
+    auto flood = [] {
+        for (int i = 0; i < 20000; ++i) callCppMethod();
+    };
+    std::thread first(flood), second(flood);
+    first.join();
+    second.join();
+    auto* director = engine::Director::getInstance();
+    director->mainLoopStep(1.0f / 60, false);
+    EXPECT_TRUE(stored("lips[4]"));
+    EXPECT_EQ(trace.count("log " + kEndLine), 1u);
+    director->mainLoopStep(1.0f / 60, false);
+    EXPECT_EQ(trace.count("log " + kEndLine), 1u) << "nothing was left waiting";
+
+    // A reward after that frame is a reward of its own, with the request of its time.
+    lips_count = 6;
+    std::thread later([] { callCppMethod(); });
+    later.join();
+    director->mainLoopStep(1.0f / 60, false);
+    EXPECT_TRUE(stored("lips[6]"));
+    EXPECT_EQ(trace.count("log " + kEndLine), 2u);
 }
 
 TEST_F(RewardCallbackTest, ACallOnTheEngineThreadRunsAtOnce) {

@@ -27,6 +27,7 @@ set(VELMORA_JAVA_CHECKS
   "no-scale|org/velmora/host/NoScaleActivity"
   "unit-scale|org/velmora/host/UnitScaleActivity"
   "reward-thread|org/velmora/host/AppActivity"
+  "out-of-turn|org/velmora/host/AppActivity"
   "throwing-scale|org/velmora/host/ThrowingScaleActivity")
 foreach(check IN LISTS VELMORA_JAVA_CHECKS)
   string(REPLACE "|" ";" fields "${check}")

@@ -259,3 +259,43 @@ TEST_F(InGamePanel, HomeReachesTheMapHalfASecondAfterTheTapThroughTheTransition)
     EXPECT_EQ(engine::className(*engine::Director::getInstance()->getRunningScene()->getChildren().front()),
               "level_screen");
 }
+
+#include "dressup/boy_dressup_screen_playarea.h"
+#include "dressup/dressup_screen_playarea.h"
+#include "makeup/makeup_screen_playarea.h"
+#include "puzzle_photo/photo_view_playarea.h"
+#include "spa/legspa_screen_playarea.h"
+#include "spa/spa_screen_playarea.h"
+
+namespace {
+struct PanelHandleRow {
+    const char* screen;
+    engine::Scene* (*createScene)();
+    class Setting_Playarea** handle;
+};
+const PanelHandleRow kPanelHandles[] = {
+    {"face spa", &spa_screen_playarea::createScene, &::Setting_Playarea},
+    {"leg spa", &legspa_screen_playarea::createScene, &Setting_Playarealeg},
+    {"makeup", &makeup_screen_playarea::createScene, &Setting_PlayareaMakeup},
+    {"girl", &dressup_screen_playarea::createScene, &Setting_PlayareaDressup},
+    {"boy", &boy_dressup_screen_playarea::createScene, &Setting_PlayareaboyDressup},
+    {"photo", &photo_view_playarea::createScene, &Setting_Playarea1},
+};
+
+// A play area's panel handle names its panel while the screen runs and nothing once it is gone.
+using PanelHandleTest = menus_test::MenuTest;
+TEST_F(PanelHandleTest, PanelHandlesDoNotOutliveTheirScreens) {
+    start(engine::Scene::create());
+    for (const PanelHandleRow& row : kPanelHandles) {
+        SCOPED_TRACE(row.screen);
+        engine::Director::getInstance()->replaceScene(row.createScene());
+        session().stepFrames(2);
+        ASSERT_NE(*row.handle, nullptr);
+        EXPECT_EQ((*row.handle)->getParent(),
+                  engine::Director::getInstance()->getRunningScene()->getChildren().front());
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());
+        session().stepFrames(2);
+        EXPECT_EQ(*row.handle, nullptr);
+    }
+}
+}  // namespace

@@ -239,6 +239,20 @@ TEST_F(PuzzleTest, ReleasedPieceEasesBackToItsSlotAndIsLetGo) {
     EXPECT_TRUE(game.has("log x= 384.000000  y = 350.000000"));
 }
 
+// A piece caught again while it eases back stays under the finger; its return glide is over.
+TEST_F(PuzzleTest, PieceCaughtOnItsWayBackFollowsTheFingerOnly) {
+    down(trayCentre(P::kBoth, 2));
+    move({384, 400});
+    up({384, 400});
+    session().stepSeconds(0.1);
+    down(trayCentre(P::kBoth, 2));
+    move({300, 450});
+    session().stepSeconds(0.6);
+    EXPECT_EQ(set(P::kBoth).drag_state[2], P::kHeld);
+    EXPECT_NEAR(trayCentre(P::kBoth, 2).x, 300, 1e-3);
+    EXPECT_NEAR(trayCentre(P::kBoth, 2).y, 450, 1e-3);
+}
+
 TEST_F(PuzzleTest, MenuAndMoreButtonsAndTheBackKey) {
     tapNode(puzzle->more_button);
     EXPECT_EQ(count("java moreGames ()V"), 1u);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,10 +17,16 @@ struct ProgramRun {
     std::string stderrText, trace;
 };
 
-ProgramRun runProgram(const testing_support::TempDir& dir, const std::string& script) {
-    std::string scriptPath = dir.str() + "/script.txt", tracePath = dir.str() + "/trace.txt",
-                errPath = dir.str() + "/stderr.txt";
-    std::ofstream(scriptPath) << script;
+// Runs the program on `script` (written to a file unless `scriptPath` is given) with its trace in
+// `tracePath` (default: a file in `dir`).
+ProgramRun runProgram(const testing_support::TempDir& dir, const std::string& script,
+                      std::string scriptPath = {}, std::string tracePath = {}) {
+    std::string errPath = dir.str() + "/stderr.txt";
+    if (scriptPath.empty()) {
+        scriptPath = dir.str() + "/script.txt";
+        std::ofstream(scriptPath) << script;
+    }
+    if (tracePath.empty()) tracePath = dir.str() + "/trace.txt";
     std::string cmd = std::string(VELMORA_BINARY_DIR) + "/velmora --headless --script " + scriptPath +
                       " --trace " + tracePath + " --store " + dir.str() + "/store --assets " +
                       VELMORA_ASSET_DIR + " 2>" + errPath;
@@ -30,7 +37,9 @@ ProgramRun runProgram(const testing_support::TempDir& dir, const std::string& sc
         s << in.rdbuf();
         return s.str();
     };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(errPath), slurp(tracePath)};
+    const bool regularTrace = std::filesystem::is_regular_file(tracePath);  // not /dev/full
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(errPath),
+            regularTrace ? slurp(tracePath) : ""};
 }
 
 TEST(Program, MalformedScriptExitsTwoNamingFileAndLine) {
@@ -48,6 +57,24 @@ TEST(Program, ScriptRunWritesTheTraceAndExitsZero) {
     EXPECT_NE(run.trace.find("0 run Loading_Screen\n"), std::string::npos) << run.trace;
     EXPECT_NE(run.trace.find("2 > back\n"), std::string::npos) << run.trace;
     EXPECT_NE(run.trace.find("3 java extiDialog ()V\n"), std::string::npos) << run.trace;
+}
+
+TEST(Program, ScriptThatIsAFolderFailsLikeAMissingOne) {
+    testing_support::TempDir dir;
+    for (const std::string& script : {dir.str(), dir.str() + "/missing.txt"}) {
+        ProgramRun run = runProgram(dir, "", script);
+        EXPECT_EQ(run.exitCode, 2) << script;
+        EXPECT_NE(run.stderrText.find(script + ": cannot read the script"), std::string::npos)
+            << run.stderrText;
+    }
+}
+
+TEST(Program, TraceThatCannotBeWrittenFailsTheRun) {
+    testing_support::TempDir dir;
+    // Enough frames that the trace outgrows any stream buffer before the end.
+    ProgramRun run = runProgram(dir, "wait 3\nback\n", {}, "/dev/full");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.stderrText.find("/dev/full: cannot write the trace"), std::string::npos) << run.stderrText;
 }
 
 }  // namespace

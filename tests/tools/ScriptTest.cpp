@@ -41,6 +41,10 @@ TEST(Script, MalformedLinesNameFileAndLine) {
         {"wait 1e300", "s.txt:1: wait time is too long"},
         {"frames 1e300", "s.txt:1: '1e300' is too large"},
         {"back now", "s.txt:1: 'back' takes 0 operand(s), got 1"},
+        {"tap 1e300 1e300", "s.txt:1: '1e300' is too large"},  // past the float range
+        {"host-scale -1e39", "s.txt:1: '-1e39' is too large"},
+        {"tap inf 1", "s.txt:1: 'inf' is not a number"},
+        {"tap 1 2e", "s.txt:1: '2e' is not a number"},
     };
     for (const Case& c : cases) {
         std::vector<Command> cmds;
@@ -48,6 +52,13 @@ TEST(Script, MalformedLinesNameFileAndLine) {
         EXPECT_FALSE(parseScript(c.text, "s.txt", cmds, error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
+    // A bad token is quoted by its first 80 characters only.
+    std::vector<Command> cmds;
+    std::string error;
+    EXPECT_FALSE(parseScript("tap 1 " + std::string(100000, '9') + "x", "s.txt", cmds, error));
+    EXPECT_EQ(error, "s.txt:1: '" + std::string(80, '9') + "...' is not a number");
+    EXPECT_FALSE(parseScript(std::string(300, 'q'), "s.txt", cmds, error));
+    EXPECT_EQ(error, "s.txt:1: unknown command '" + std::string(80, 'q') + "...'");
 }
 
 namespace {

@@ -1,16 +1,53 @@
 // Command-line parsing of the game program.
 #include "tools/headless/RunOptions.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
+
+#include "tools/headless/Script.h"
 
 namespace runner {
 namespace {
-bool parseFloat(const char* text, float& out) {
+// Largest window side: a bigger one is no window any desktop can show.
+constexpr int kMaxWindowSide = 16384;
+constexpr int kMinWindowSide = 64;
+
+// A finite number >= 0 that fits a float, written in full.
+bool parseScale(const char* text, float& out) {
     char* end = nullptr;
-    out = std::strtof(text, &end);
-    return end && *end == '\0' && end != text;
+    errno = 0;
+    double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(value) || value < 0 ||
+        value > std::numeric_limits<float>::max())
+        return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+// Decimal digits only (no sign, no blanks), within 64 bits.
+bool parseSeed(std::string_view text, uint64_t& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseSide(std::string_view text, int& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// "WxH", each side a whole number in [kMinWindowSide, kMaxWindowSide].
+bool parseWindow(std::string_view text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    return parseSide(text.substr(0, x), width) && parseSide(text.substr(x + 1), height) &&
+           width >= kMinWindowSide && height >= kMinWindowSide && width <= kMaxWindowSide &&
+           height <= kMaxWindowSide;
 }
 }  // namespace
 
@@ -23,7 +60,10 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 return false;
             }
             out = argv[++i];
-            return true;
+            if (*out != '\0') return true;
+            // An empty variable in a calling script must not quietly mean "the default folder".
+            error = std::string(arg) + " needs a value, not an empty one";
+            return false;
         };
         const char* v = nullptr;
         if (arg == "--headless") {
@@ -47,17 +87,16 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             o.language = v;
         } else if (arg == "--seed") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            unsigned long long seed = std::strtoull(v, &end, 10);
-            if (!end || *end != '\0') {
-                error = std::string("--seed takes a whole number, not ") + v;
+            uint64_t seed = 0;
+            if (!parseSeed(v, seed)) {
+                error = "--seed takes a whole number from 0 to 18446744073709551615, not " + quoteToken(v);
                 return false;
             }
             o.seed = seed;
         } else if (arg == "--view-scale") {
             if (!value(v)) return false;
-            if (!parseFloat(v, o.hostViewScale)) {
-                error = std::string("--view-scale takes a number, not ") + v;
+            if (!parseScale(v, o.hostViewScale)) {
+                error = "--view-scale takes a finite number >= 0, not " + quoteToken(v);
                 return false;
             }
         } else if (arg == "--rewards") {
@@ -68,20 +107,20 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             else if (answer == "refuse")
                 o.rewards = RewardAnswer::Refuse;
             else {
-                error = "--rewards takes grant or refuse";
+                error = "--rewards takes grant or refuse, not " + quoteToken(v);
                 return false;
             }
         } else if (arg == "--window") {
             if (!value(v)) return false;
             int w = 0, h = 0;
-            if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 64 || h < 64) {
-                error = "--window takes WIDTHxHEIGHT";
+            if (!parseWindow(v, w, h)) {
+                error = "--window takes WIDTHxHEIGHT, each from 64 to 16384, not " + quoteToken(v);
                 return false;
             }
             o.windowWidth = w;
             o.windowHeight = h;
         } else {
-            error = "unknown option " + std::string(arg);
+            error = "unknown option " + quoteToken(arg);
             return false;
         }
     }

@@ -1,5 +1,8 @@
 // runGame: the headless script run and the desktop window loop.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,17 +17,32 @@
 
 namespace runner {
 namespace {
-constexpr int kExitMalformedScript = 2;
-constexpr double kLongestFrame = 0.25;  // seconds; longer stalls are not replayed
+constexpr int kExitMalformedScript = 2;  // also an unreadable script or an unwritable trace
+constexpr double kLongestFrame = 0.25;   // seconds; longer stalls are not replayed
+
+// A trace stream that failed (disk full, a device that refuses writes) makes the run fail: a cut trace
+// must not pass for a whole one.
+bool traceWritten(std::ofstream& trace, const std::string& path) {
+    trace.flush();
+    if (trace) return true;
+    std::fprintf(stderr, "%s: cannot write the trace: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+}
 
 int runHeadless(const RunOptions& options) {
+    std::error_code ec;
+    // A folder opens as a stream on Linux and reads as nothing; it is no script.
+    if (std::filesystem::is_directory(options.scriptPath, ec)) {
+        std::fprintf(stderr, "%s: cannot read the script: it is a folder\n", options.scriptPath.c_str());
+        return kExitMalformedScript;
+    }
     std::ifstream in(options.scriptPath);
-    if (!in) {
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         std::fprintf(stderr, "%s: cannot read the script\n", options.scriptPath.c_str());
         return kExitMalformedScript;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<Command> commands;
     std::string error;
     if (!parseScript(text.str(), options.scriptPath, commands, error)) {
@@ -41,8 +59,7 @@ int runHeadless(const RunOptions& options) {
         if (!session.launch()) return 1;
         session.runScript(commands, error);
     }
-    trace.flush();
-    return 0;
+    return traceWritten(trace, options.tracePath) ? 0 : kExitMalformedScript;
 }
 
 int runWindow(const RunOptions& options) {
@@ -50,6 +67,10 @@ int runWindow(const RunOptions& options) {
     std::function<void(const std::string&)> sink;
     if (!options.tracePath.empty()) {
         traceFile.open(options.tracePath, std::ios::trunc);
+        if (!traceFile) {
+            std::fprintf(stderr, "%s: cannot write the trace\n", options.tracePath.c_str());
+            return kExitMalformedScript;
+        }
         // Flushed per line: a window run usually ends by being closed or killed.
         sink = [&traceFile](const std::string& line) { traceFile << line << std::endl; };
     }
@@ -109,6 +130,7 @@ int runWindow(const RunOptions& options) {
         updateHost(static_cast<float>(dt));
         director->mainLoopStep(static_cast<float>(dt), true);
     }
+    if (traceFile.is_open() && !traceWritten(traceFile, options.tracePath)) return kExitMalformedScript;
     return 0;
 }
 }  // namespace

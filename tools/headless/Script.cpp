@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace runner {
@@ -38,6 +39,8 @@ constexpr Syntax kSyntax[] = {
 constexpr double kMaxWholeNumber = 1e9;
 constexpr double kMaxWaitSeconds = 1e7;
 
+constexpr size_t kMaxQuotedChars = 80;
+
 bool number(const std::string& token, double& out) {
     char* end = nullptr;
     out = std::strtod(token.c_str(), &end);
@@ -45,6 +48,11 @@ bool number(const std::string& token, double& out) {
 }
 
 }  // namespace
+
+std::string quoteToken(std::string_view token) {
+    if (token.size() <= kMaxQuotedChars) return "'" + std::string(token) + "'";
+    return "'" + std::string(token.substr(0, kMaxQuotedChars)) + "...'";
+}
 
 bool parseScript(const std::string& text, const std::string& fileName, std::vector<Command>& out,
                  std::string& error) {
@@ -67,7 +75,7 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
         const Syntax* syntax = nullptr;
         for (const Syntax& s : kSyntax)
             if (tokens[0] == s.word) syntax = &s;
-        if (!syntax) return fail("unknown command '" + tokens[0] + "'");
+        if (!syntax) return fail("unknown command " + quoteToken(tokens[0]));
         std::string operands = syntax->operands;
         if (tokens.size() - 1 != operands.size())
             return fail(std::string("'") + syntax->word + "' takes " + std::to_string(operands.size()) +
@@ -86,10 +94,14 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
                 continue;
             }
             double v = 0;
-            if (!number(token, v)) return fail("'" + token + "' is not a number");
+            if (!number(token, v)) return fail(quoteToken(token) + " is not a number");
             if (operands[i] == 'n' && (v < 0 || v != std::floor(v)))
-                return fail("'" + token + "' is not a whole number >= 0");
-            if (operands[i] == 'n' && v > kMaxWholeNumber) return fail("'" + token + "' is too large");
+                return fail(quoteToken(token) + " is not a whole number >= 0");
+            if (operands[i] == 'n' && v > kMaxWholeNumber) return fail(quoteToken(token) + " is too large");
+            // Coordinates and scales are floats: a number past the float range would become inf.
+            if (operands[i] == 'f' && c.kind != Command::Kind::Wait &&
+                std::fabs(v) > std::numeric_limits<float>::max())
+                return fail(quoteToken(token) + " is too large");
             numbers.push_back(v);
         }
         switch (c.kind) {

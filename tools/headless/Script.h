@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runner {
@@ -34,6 +35,9 @@ struct Command {
     std::string source;  // the line as written, for the trace
     int line = 0;
 };
+
+// `token` in single quotes for an error message, cut to its first 80 characters ("..." marks a cut).
+std::string quoteToken(std::string_view token);
 
 bool parseScript(const std::string& text, const std::string& fileName, std::vector<Command>& out,
                  std::string& error);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageHeader.h"
 #include "engine/render/ImageWriter.h"
 #include "engine/render/Renderer.h"
 
@@ -72,6 +73,7 @@ bool savePNG(const Image& image, const std::string& path) {
 }
 
 bool loadImage(const std::string& path, Image& out) {
+    if (!imageFileSizeAllowed(path)) return false;
     SDL_Surface* decoded = IMG_Load(path.c_str());
     if (!decoded) {
         logError("cannot load image \"%s\": %s", path.c_str(), IMG_GetError());

@@ -1,5 +1,6 @@
 // The store on a real SQLite file: round trips across reopen, what reaches the file and when, a store
-// process killed mid-flush, and bad files (garbage, foreign schema) moved aside with their bytes kept.
+// process killed mid-flush, bad files (garbage, foreign schema) moved aside with their bytes kept, a
+// damaged store salvaged, and stores that cannot be written (read-only folder, full disk, locked).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -15,8 +16,10 @@
 #include <set>
 #include <thread>
 
+#include "engine/core/Director.h"
 #include "engine/core/Trace.h"
 #include "engine/store/UserStore.h"
+#include "tests/engine/store/FaultVfs.h"
 
 namespace engine {
 namespace {
@@ -85,6 +88,23 @@ class SqliteStoreTest : public ::testing::Test {
         return false;
     }
     bool errorNamesFile() const { return errorNames(file.string()); }
+    std::vector<std::string> errors() const {
+        std::vector<std::string> found;
+        for (const auto& line : lines)
+            if (line.find(" error ") != std::string::npos) found.push_back(line);
+        return found;
+    }
+    // A store file holding `keys` booleans key1..keyN, written with SQLite directly.
+    void writeKeys(int keys) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        std::string sql =
+            "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value INTEGER NOT NULL);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(keys) + ") INSERT INTO kv SELECT 'key' || i, 1, 1 FROM n";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
 
     fs::path dir;
     fs::path file;
@@ -194,6 +214,8 @@ struct BadFile {
 };
 
 const BadFile kBadFiles[] = {
+    // SQLite would take a file shorter than its header for an empty one and write over it.
+    {"one byte", [](const fs::path& f) { writeBytes(f, "x"); }},
     {"garbage",
      [](const fs::path& f) {
          writeBytes(f, std::string("not a database \x01\x02\xff", 18) + std::string(4000, 'x'));
@@ -258,6 +280,181 @@ TEST_F(SqliteStoreTest, BadFileIsMovedAsideAndAFreshStoreWorks) {
         EXPECT_TRUE(reopened.getBoolForKey("hair[4]"));
         EXPECT_EQ(asideFiles(dir).size(), 1u);
     }
+}
+
+TEST_F(SqliteStoreTest, DamagedStoreIsSalvagedIntoAFreshOne) {
+    constexpr int kKeys = 2000;
+    writeKeys(kKeys);
+    // Overwrite one leaf page of the table (page type 0x0d) in the middle of the file.
+    std::string bytes = readBytes(file);
+    constexpr size_t kPage = 4096;
+    std::vector<size_t> leaves;
+    for (size_t page = 1; page * kPage < bytes.size(); ++page)
+        if (static_cast<unsigned char>(bytes[page * kPage]) == 0x0d) leaves.push_back(page);
+    ASSERT_GT(leaves.size(), 4u);
+    size_t damaged = leaves[leaves.size() / 2];
+    for (size_t i = 0; i < kPage; ++i) bytes[damaged * kPage + i] = static_cast<char>(0xa5 ^ i);
+    writeBytes(file, bytes);
+
+    UserStore store;
+    store.open(dir.string());
+    int recovered = 0;
+    for (int i = 1; i <= kKeys; ++i) recovered += store.getBoolForKey("key" + std::to_string(i));
+    EXPECT_LT(recovered, kKeys);
+    EXPECT_GT(recovered, kKeys - kKeys / static_cast<int>(leaves.size()) * 2)
+        << "more than the one page lost";
+    EXPECT_TRUE(store.getBoolForKey("key1"));
+    EXPECT_TRUE(store.getBoolForKey("key" + std::to_string(kKeys)));  // the rows past the damage too
+    auto aside = asideFiles(dir);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside[0]), bytes);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find(file.string() + " is damaged"), std::string::npos) << errors()[0];
+    EXPECT_NE(errors()[0].find("recovered " + std::to_string(recovered) + " keys"), std::string::npos);
+
+    // The recovered keys are in the fresh file, which takes writes as usual.
+    store.setBoolForKey("lips[4]", true);
+    store.close();
+    UserStore reopened;
+    reopened.open(dir.string());
+    int again = 0;
+    for (int i = 1; i <= kKeys; ++i) again += reopened.getBoolForKey("key" + std::to_string(i));
+    EXPECT_EQ(again, recovered);
+    EXPECT_TRUE(reopened.getBoolForKey("lips[4]"));
+    EXPECT_EQ(asideFiles(dir).size(), 1u);
+}
+
+TEST_F(SqliteStoreTest, StoreThatCannotBeWrittenIsReadAndKeepsChangesInMemory) {
+    for (testing_store::Fault fault :
+         {testing_store::Fault::ReadOnlyFolder, testing_store::Fault::DiskFull}) {
+        SCOPED_TRACE(fault == testing_store::Fault::DiskFull ? "full disk" : "read-only folder");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            UserStore store;
+            store.open(dir.string());
+            store.setBoolForKey("leglevel", true);
+            store.setBoolForKey("lips[4]", true);
+            store.close();
+        }
+        const std::string before = readBytes(file);
+        lines.clear();
+        {
+            testing_store::FaultVfs vfs(fault);
+            UserStore store;
+            store.open(dir.string());
+            EXPECT_TRUE(store.getBoolForKey("leglevel"));
+            EXPECT_TRUE(store.getBoolForKey("lips[4]"));
+            for (const char* key : {"dress[2]", "hair[6]", "crown[8]"}) {
+                store.setBoolForKey(key, true);
+                store.flush();
+            }
+            EXPECT_TRUE(store.getBoolForKey("hair[6]"));
+            store.close();
+            ASSERT_EQ(errors().size(), 1u) << "said once";
+            EXPECT_NE(errors()[0].find(file.string() + " cannot be written"), std::string::npos)
+                << errors()[0];
+            EXPECT_NE(errors()[0].find("will not be kept"), std::string::npos) << errors()[0];
+        }
+        EXPECT_EQ(readBytes(file), before) << "the file is not touched";
+        EXPECT_TRUE(asideFiles(dir).empty());
+        UserStore reopened;
+        reopened.open(dir.string());
+        EXPECT_TRUE(reopened.getBoolForKey("lips[4]"));
+        EXPECT_FALSE(reopened.hasKey("dress[2]"));
+    }
+}
+
+TEST_F(SqliteStoreTest, DiskFullAtAFlushIsSaidOnceAndTheChangesWaitForTheNextFlush) {
+    testing_store::FaultVfs vfs(testing_store::Fault::None);
+    UserStore store;
+    store.open(dir.string());
+    store.setBoolForKey("leglevel", true);
+    store.flush();
+    vfs.set(testing_store::Fault::DiskFull);
+    for (const char* key : {"dress[2]", "hair[6]", "crown[8]"}) {
+        store.setBoolForKey(key, true);
+        store.flush();
+    }
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("cannot write 1 changes to " + file.string()), std::string::npos)
+        << errors()[0];
+    vfs.set(testing_store::Fault::None);
+    store.setBoolForKey("lips[2]", true);
+    store.flush();
+    EXPECT_EQ(errors().size(), 1u);
+    Observer observer(file);
+    for (const char* key : {"leglevel", "dress[2]", "hair[6]", "crown[8]", "lips[2]"})
+        EXPECT_EQ(observer.valueOf(key), 1) << key;
+}
+
+TEST_F(SqliteStoreTest, BusyStoreDoesNotHoldTheFlushAndIsRetriedOnTheNextFrame) {
+    UserStore store;
+    store.open(dir.string());
+    store.setBoolForKey("leglevel", true);
+    store.flush();
+
+    // Another program takes the write lock and lets it go after a second: a flush that waited for
+    // it would find the store free again and write at once.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    store.setBoolForKey("lips[4]", true);
+    store.flush();
+    store.setBoolForKey("hair[2]", true);
+    store.flush();
+    {
+        Observer observer(file);
+        EXPECT_EQ(observer.valueOf("lips[4]"), -1) << "the flush waited for the lock";
+    }
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find(file.string() + " is busy"), std::string::npos) << errors()[0];
+    holder.join();
+    sqlite3_close(other);
+
+    Director::getInstance()->mainLoopStep(1.0f / 60, false);
+    Director::getInstance()->reset();
+    Observer observer(file);
+    EXPECT_EQ(observer.valueOf("lips[4]"), 1);
+    EXPECT_EQ(observer.valueOf("hair[2]"), 1);
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+TEST_F(SqliteStoreTest, StoreLockedAtOpenIsReadAndWrittenOnceItIsFree) {
+    {
+        UserStore store;
+        store.open(dir.string());
+        store.setBoolForKey("leglevel", true);
+        store.close();
+    }
+    // Another program holds the file locked even against readers.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(other);
+    UserStore store;
+    store.open(dir.string());
+    EXPECT_TRUE(store.getBoolForKey("leglevel"));
+    store.setBoolForKey("lips[4]", true);
+    store.flush();
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find(file.string() + " is busy"), std::string::npos) << errors()[0];
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Director::getInstance()->mainLoopStep(1.0f / 60, false);
+    Director::getInstance()->reset();
+    Observer observer(file);
+    EXPECT_EQ(observer.valueOf("lips[4]"), 1);
+    EXPECT_EQ(observer.valueOf("leglevel"), 1);
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_TRUE(asideFiles(dir).empty());
 }
 
 TEST_F(SqliteStoreTest, SecondBadFileGetsItsOwnAsideName) {

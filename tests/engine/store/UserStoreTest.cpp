@@ -28,10 +28,10 @@ class RecordingBackend : public StoreBackend {
         loaded = contents_;
         return true;
     }
-    bool commit(const Changes& changes) override {
-        if (log_.failCommits) return false;
+    CommitResult commit(const Changes& changes, bool) override {
+        if (log_.failCommits) return {CommitResult::Kind::Failed, "disk full"};
         log_.commits.push_back(changes);
-        return true;
+        return {};
     }
 
   private:

@@ -2,6 +2,7 @@
 //   java org.velmora.host.AppActivity LIBRARY MODE WORK_DIR ASSET_DIR [SCRIPT_DIR]
 // MODE: bridge (every host-activity call of the game), no-scale (run with NoScaleActivity selected),
 // unit-scale (UnitScaleActivity), reward-thread (reward callback from a second Java thread),
+// out-of-turn (test entries and a second run called from another thread while a run is going),
 // throwing-scale (ThrowingScaleActivity).
 // Exit code 0 on success, 1 on a failed check, 77 when the game run gives nothing to check yet.
 package org.velmora.host;
@@ -182,6 +183,39 @@ public class AppActivity extends HostBase {
         }
     }
 
+    static final int EXIT_RUN_REFUSED = 3;
+
+    static void checkOutOfTurn(Path work, String assets, Path scripts) throws Exception {
+        Path runTrace = fresh(work.resolve("turn-run.txt"));
+        Path other = fresh(work.resolve("turn-other.txt"));
+        String script = scripts.resolve("turns.txt").toString();
+        String store = work.resolve("store").toString();
+        int[] code = {-1};
+        Thread run = new Thread(() -> code[0] = runHeadless(script, runTrace.toString(), store, assets), "run");
+        run.start();
+        // The trace entry says no once the run has begun.
+        while (run.isAlive() && traceTo(other.toString())) Thread.sleep(1);
+        int tries = 0, tracesRefused = 0, runsRefused = 0, callsRefused = 0;
+        while (run.isAlive()) {
+            ++tries;
+            if (!traceTo(other.toString())) ++tracesRefused;
+            if (runHeadless(script, work.resolve("turn-second.txt").toString(), store, assets) == EXIT_RUN_REFUSED)
+                ++runsRefused;
+            if (!invokeBridge("moreGames")) ++callsRefused;
+            Thread.sleep(2);
+        }
+        run.join();
+        check(code[0] == 0, "the run exits 0, got " + code[0]);
+        check(tries > 0, "the run lasted long enough to be called into");
+        // The last try may come as the run ends.
+        check(tracesRefused >= tries - 1, "trace requests refused during the run: " + tracesRefused + " of " + tries);
+        check(runsRefused >= tries - 1, "second runs refused: " + runsRefused + " of " + tries);
+        check(callsRefused >= tries - 1, "bridge calls refused during the run: " + callsRefused + " of " + tries);
+        check(events(runTrace).contains("error java: runHeadless refused: another run is going")
+                  || runsRefused == 0, "the run's trace tells of the refused run");
+        check(traceTo(other.toString()), "after the run the trace entry works again");
+    }
+
     static long frameOf(String line) {
         return Long.parseLong(line.substring(0, line.indexOf(' ')));
     }
@@ -217,6 +251,7 @@ public class AppActivity extends HostBase {
             case "no-scale" -> checkNoScale(work);
             case "unit-scale" -> code = checkUnitScale(work, assets, scripts);
             case "reward-thread" -> checkRewardThread(work, assets, scripts);
+            case "out-of-turn" -> checkOutOfTurn(work, assets, scripts);
             case "throwing-scale" -> checkThrowingScale(work);
             default -> failures.add("unknown mode " + mode);
         }
