@@ -69,6 +69,15 @@ engine::Node* ScreenStage::screen() const {
     return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
 }
 
+size_t ScreenStage::nodeCount() const {
+    size_t count = 0;
+    findNode([&count](engine::Node*) {
+        ++count;
+        return false;
+    });
+    return count;
+}
+
 engine::Node* ScreenStage::findNode(const std::function<bool(engine::Node*)>& match) const {
     std::vector<engine::Node*> open;
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) open.push_back(scene);
@@ -89,7 +98,6 @@ engine::Vec2 centreOf(const engine::Node* node) {
 
 namespace {
 
-using Spa = SpaToolMachine;
 using Leg = legspa_screen_playarea;
 
 // `frames` frames of a row's input, as a finger keeps the moment going.
@@ -143,44 +151,39 @@ bool legToolHeld(ScreenStage& stage) {
     return false;
 }
 
-// The face spa through the tool machine alone: the pimple remover offered, taken and held, then
-// swept over the face. A stand-in screen without the machine stays at its start.
-constexpr const char* kFaceSpaTool = "pimple remover";
-constexpr engine::Vec2 kFaceSweep[] = {
-    {253, 551}, {296, 461}, {497, 551}, {437, 446}, {320, 620}, {450, 620}, {380, 500}, {380, 700},
-};  // design units: over the pimples and the rest of the face
-int faceSpaTool(Spa* spa) {
-    for (int t = 0; spa && t < spa->toolCount(); ++t)
-        if (std::string(spa->row(t).name) == kFaceSpaTool) return t;
-    return spa_tools::kNoTool;
-}
-void sweepFace(ScreenStage& stage, long frame) {
-    auto* spa = stage.screenAs<Spa>();
-    const int tool = faceSpaTool(spa);
-    if (tool == spa_tools::kNoTool) return;
-    const engine::Vec2 at = kFaceSweep[frame % std::size(kFaceSweep)] - spa->row(tool).markerOffset;
-    stage.session().queueTouchMove(at);
-}
-void holdFaceSpaTool(ScreenStage& stage) {
-    start<spa_screen_playarea>(stage, runner::kFrameSeconds);
-    auto* spa = stage.screenAs<Spa>();
-    const int tool = faceSpaTool(spa);
-    if (tool == spa_tools::kNoTool) return;
-    for (int t = 0; t < tool; ++t) spa->tools[static_cast<size_t>(t)].offer_state = spa_tools::kTaken;
-    spa->tools[static_cast<size_t>(tool)].offer_state = spa_tools::kOffered;
-    engine::Sprite* icon = spa->tool_icons[static_cast<size_t>(spa->row(tool).testedIcon)];
+// The face spa with `tool` offered, taken from its panel page and held (earlier steps skipped by
+// their states).
+using Face = spa_screen_playarea;
+void holdFaceTool(ScreenStage& stage, int tool) {
+    start<Face>(stage, runner::kFrameSeconds);
+    auto* face = stage.screenAs<Face>();
+    face->tools[Face::kSoap].offer_state = spa_tools::kTaken;
+    face->tools[static_cast<size_t>(tool)].offer_state = spa_tools::kOffered;
+    engine::Sprite* icon = face->tool_icons[static_cast<size_t>(face->row(tool).testedIcon)];
     const float page = std::floor(icon->getPosition().x / spa_tools::panel::kPageWidth);
-    spa->tool_layer->setPosition({-page * spa_tools::panel::kPageWidth, spa_tools::panel::kAt.y});
+    face->tool_layer->setPosition({-page * spa_tools::panel::kPageWidth, spa_tools::panel::kAt.y});
     stage.session().tap(centreOf(icon));
     stage.session().stepSeconds(spa_tools::panel::kGlideIn + 0.1);
-    stage.session().queueTouchDown(spa->tools[static_cast<size_t>(tool)].sprite->getPosition());
+    stage.session().queueTouchDown(face->tools[static_cast<size_t>(tool)].sprite->getPosition());
     stage.session().stepFrames(1);
-    drive(stage, sweepFace, std::size(kFaceSweep));
 }
-bool faceSpaToolHeld(ScreenStage& stage) {
-    auto* spa = stage.screenAs<Spa>();
-    const int tool = faceSpaTool(spa);
-    return tool == spa_tools::kNoTool || spa->tools[static_cast<size_t>(tool)].drag_state == spa_tools::kHeld;
+// The finger where the tool's marker lies on `target`.
+void moveFaceMarkerTo(ScreenStage& stage, int tool, engine::Vec2 target) {
+    stage.session().queueTouchMove(target - stage.screenAs<Face>()->row(tool).markerOffset);
+}
+// The pimple remover over every pimple but the last, which keeps the step open.
+void sweepPimples(ScreenStage& stage, long frame) {
+    const int k = static_cast<int>(frame % (Face::kPimpleCount - 1));
+    moveFaceMarkerTo(stage, Face::kPimpleRemover, stage.screenAs<Face>()->pimple(k)->getPosition());
+}
+// The tweezer over a hair already plucked: each move adds a puff and a snip until released.
+void wiggleOverBrow(ScreenStage& stage, long frame) {
+    const engine::Vec2 hair = stage.screenAs<Face>()->brow(0)->getPosition();
+    moveFaceMarkerTo(stage, Face::kTweezer, hair + engine::Vec2{static_cast<float>(frame % 2), 0});
+}
+template <int tool>
+bool faceToolHeld(ScreenStage& stage) {
+    return stage.screenAs<Face>()->tools[tool].drag_state == spa_tools::kHeld;
 }
 
 // Puzzle piece 1 picked up from the tray and dragged to and fro over the board's lower right,
@@ -329,12 +332,25 @@ const std::vector<ScreenRow> kScreens = {
      .reach = [](ScreenStage& s) { holdLegTool(s, Leg::kShower); },
      .input = scrubLegBubbles,
      .stillBusy = legToolHeld},
-    {.name = "face spa, pimple remover over the face",
-     .shows = &typeid(spa_screen_playarea),
-     .reach = holdFaceSpaTool,
-     .input = sweepFace,
-     .roundFrames = 60,  // the pimples are gone within about a second: take the tool again
-     .stillBusy = faceSpaToolHeld,
+    {.name = "face spa, pimple remover over every pimple",
+     .shows = &typeid(Face),
+     .reach =
+         [](ScreenStage& s) {
+             holdFaceTool(s, Face::kPimpleRemover);
+             drive(s, sweepPimples, Face::kPimpleCount);
+         },
+     .input = sweepPimples,
+     .stillBusy = faceToolHeld<Face::kPimpleRemover>},
+    // Puffs and snips pile up while the tweezer stays on the hair: a fixed run of ten seconds.
+    {.name = "face spa, tweezer over a plucked hair",
+     .shows = &typeid(Face),
+     .reach =
+         [](ScreenStage& s) {
+             holdFaceTool(s, Face::kTweezer);
+             drive(s, wiggleOverBrow, 2);
+         },
+     .input = wiggleOverBrow,
+     .stillBusy = faceToolHeld<Face::kTweezer>,
      .updateIterations = 600},
     {.name = "puzzle, piece mid-drag",
      .shows = &typeid(puzzle_playarea),
@@ -422,6 +438,7 @@ void BM_ScreenUpdate(benchmark::State& state, const ScreenRow* row) {
     const double perFrame = total / static_cast<double>(state.iterations());
     state.counters["frame_us"] = perFrame * 1e6;
     state.counters["share_of_16_7ms"] = perFrame / (1.0 / 60);
+    state.counters["nodes"] = static_cast<double>(stage->nodeCount());  // what piled up
     checkMoment(state, *row, *stage);
     results()[row->name].updateSeconds = perFrame;
     results()[row->name].updateBudget = row->updateBudget;

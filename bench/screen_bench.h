@@ -40,6 +40,9 @@ class ScreenStage {
         return findNode([&type](engine::Node* n) { return typeid(*n) == type; }) != nullptr;
     }
 
+    // Nodes in the running scene.
+    size_t nodeCount() const;
+
     int round = 0;  // rounds started so far (a row's restart counts them)
 
   private:
