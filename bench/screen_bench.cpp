@@ -114,19 +114,39 @@ void start(ScreenStage& stage, double settleSeconds) {
     stage.session().stepSeconds(settleSeconds);
 }
 
-// Every lockable (even) item of the patterns' categories stored as unlocked.
-void unlockAll(std::initializer_list<const char*> patterns) {
+// Store-key patterns of each catalogue's categories.
+constexpr const char* kMakeupKeys[] = {
+    store_keys::kEyeLens,       store_keys::kEyeLiner, store_keys::kEyeLash,
+    store_keys::kEyeShadow,     store_keys::kBlush,    store_keys::kMakeupHair,
+    store_keys::kMakeupEarring, store_keys::kLips,     store_keys::kMakeupCrown};
+constexpr const char* kWardrobeKeys[] = {store_keys::kDress,   store_keys::kHair,   store_keys::kCrown,
+                                         store_keys::kEarring, store_keys::kFlower, store_keys::kShoes};
+constexpr const char* kBoyKeys[] = {store_keys::kBoyDress};
+constexpr int kOpenFromStart = 0;  // the catalogue opens its one category itself
+constexpr int kGlideFrames = 48;   // a catalogue glide: 0.8 s, in from far off the right edge
+constexpr double kGlideSeconds = 0.9;
+
+// A catalogue screen with every lockable (even) item of its categories stored as unlocked, and
+// `category` opened, its page glided in.
+template <class Screen, const auto& keys, int category>
+void openCatalogue(ScreenStage& stage) {
     auto& store = engine::UserStore::getInstance();
-    for (const char* pattern : patterns)
+    for (const char* pattern : keys)
         for (int item = 2; item <= catalogue::kItemCount; item += 2)
             store.setBoolForKey(itemKey(pattern, item), true);
     store.flush();
+    start<Screen>(stage, 2 * runner::kFrameSeconds);
+    if (category != kOpenFromStart) stage.screenAs<Screen>()->openCategory(category);
+    stage.session().stepSeconds(kGlideSeconds);
 }
-
-// The next catalogue category of `count`, opened with its items gliding in.
-template <class Screen>
-void openNextCategory(ScreenStage& stage, int count) {
+// The next of the screen's categories opened, its items gliding in from far off the right.
+template <class Screen, int count>
+void openNextCategory(ScreenStage& stage) {
     stage.screenAs<Screen>()->openCategory(1 + stage.round++ % count);
+}
+template <class Screen>
+bool categoryOpen(ScreenStage& stage) {
+    return stage.screenAs<Screen>()->active_category != 0;
 }
 
 void scrubLegBubbles(ScreenStage& stage, long frame) {
@@ -227,8 +247,6 @@ void closePhotoPopup(ScreenStage& stage) {
 }
 
 constexpr int kRatePopupZ = 100;  // the map's z-order for the popup
-constexpr int kGlideFrames = 48;  // a catalogue glide: 0.8 s, in from far off the right edge
-constexpr double kGlideSeconds = 0.9;
 
 const std::vector<ScreenRow> kScreens = {
     {.name = "loading screen",
@@ -275,44 +293,19 @@ const std::vector<ScreenRow> kScreens = {
      .reach = [](ScreenStage& s) { start<GamesLink_Screen>(s, 1.0); }},
     {.name = "makeup studio, 45 unlocks, category gliding in",
      .shows = &typeid(makeup_screen_playarea),
-     .reach =
-         [](ScreenStage& s) {
-             unlockAll({store_keys::kEyeLens, store_keys::kEyeLiner, store_keys::kEyeLash,
-                        store_keys::kEyeShadow, store_keys::kBlush, store_keys::kMakeupHair,
-                        store_keys::kMakeupEarring, store_keys::kLips, store_keys::kMakeupCrown});
-             start<makeup_screen_playarea>(s, 2 * runner::kFrameSeconds);
-             s.screenAs<makeup_screen_playarea>()->openCategory(makeup_screen_playarea::kLips);
-             s.session().stepSeconds(kGlideSeconds);  // the page on screen
-         },
+     .reach = openCatalogue<makeup_screen_playarea, kMakeupKeys, makeup_screen_playarea::kLips>,
      .roundFrames = kGlideFrames,
-     .restart =
-         [](ScreenStage& s) {
-             openNextCategory<makeup_screen_playarea>(s, makeup_screen_playarea::kCategoryCount);
-         },
-     .stillBusy = [](ScreenStage& s) { return s.screenAs<makeup_screen_playarea>()->active_category != 0; }},
+     .restart = openNextCategory<makeup_screen_playarea, makeup_screen_playarea::kCategoryCount>,
+     .stillBusy = categoryOpen<makeup_screen_playarea>},
     {.name = "girl's dress-up, 30 unlocks, category gliding in",
      .shows = &typeid(dressup_screen_playarea),
-     .reach =
-         [](ScreenStage& s) {
-             unlockAll({store_keys::kDress, store_keys::kHair, store_keys::kCrown, store_keys::kEarring,
-                        store_keys::kFlower, store_keys::kShoes});
-             start<dressup_screen_playarea>(s, 2 * runner::kFrameSeconds);
-             s.screenAs<dressup_screen_playarea>()->openCategory(1);
-             s.session().stepSeconds(kGlideSeconds);
-         },
+     .reach = openCatalogue<dressup_screen_playarea, kWardrobeKeys, 1>,
      .roundFrames = kGlideFrames,
-     .restart =
-         [](ScreenStage& s) {
-             openNextCategory<dressup_screen_playarea>(s, dressup_screen_playarea::kCategoryCount);
-         },
-     .stillBusy = [](ScreenStage& s) { return s.screenAs<dressup_screen_playarea>()->active_category != 0; }},
+     .restart = openNextCategory<dressup_screen_playarea, dressup_screen_playarea::kCategoryCount>,
+     .stillBusy = categoryOpen<dressup_screen_playarea>},
     {.name = "boy's dress-up, 5 unlocks, category gliding in",
      .shows = &typeid(boy_dressup_screen_playarea),
-     .reach =
-         [](ScreenStage& s) {
-             unlockAll({store_keys::kBoyDress});
-             start<boy_dressup_screen_playarea>(s, kGlideSeconds);
-         },
+     .reach = openCatalogue<boy_dressup_screen_playarea, kBoyKeys, kOpenFromStart>,
      .roundFrames = kGlideFrames,
      .restart =
          [](ScreenStage& s) {
