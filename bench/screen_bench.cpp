@@ -479,14 +479,14 @@ void registerScreenBenches() {
     }
 }
 
-void printScreenSummary() {
+void printScreenSummary(FILE* out) {
     if (results().empty()) return;
-    std::printf(
-        "\nScreens at their busiest (update target < 1%% of 16.7 ms unless the row says otherwise; "
-        "draw target <= %.2fx plain SDL)\n",
-        kDrawBudget);
-    std::printf("%-50s %10s %8s %10s %10s %8s %6s  %s\n", "screen", "update_us", "of_frame", "engine_ms",
-                "sdl_ms", "ratio", "calls", "verdict");
+    std::fprintf(out,
+                 "\nScreens at their busiest (update target < 1%% of 16.7 ms unless the row says otherwise; "
+                 "draw target <= %.2fx plain SDL)\n",
+                 kDrawBudget);
+    std::fprintf(out, "%-50s %10s %8s %10s %10s %8s %6s  %s\n", "screen", "update_us", "of_frame",
+                 "engine_ms", "sdl_ms", "ratio", "calls", "verdict");
     for (const ScreenRow& row : kScreens) {
         auto it = results().find(row.name);
         if (it == results().end()) continue;
@@ -507,8 +507,8 @@ void printScreenSummary() {
             if (q > kDrawBudget) verdict += " draw-over";
         }
         if (r.lostMoment) verdict += " LEFT-ITS-MOMENT";
-        std::printf("%-50s %10s %8s %10s %10s %8s %6zu  %s\n", row.name, update, share, engine, sdl, ratio,
-                    r.drawCalls, verdict.empty() ? "ok" : verdict.c_str() + 1);
+        std::fprintf(out, "%-50s %10s %8s %10s %10s %8s %6zu  %s\n", row.name, update, share, engine, sdl,
+                     ratio, r.drawCalls, verdict.empty() ? "ok" : verdict.c_str() + 1);
     }
 }
 
@@ -546,17 +546,24 @@ std::unique_ptr<ScreenStage> reachScreen(const char* name) {
 
 }  // namespace bench
 
-// --screenshots=DIR: save each screen row's moment as a PNG instead of running benchmarks.
+// --screenshots=DIR: save each screen row's moment as a PNG instead of running benchmarks (exit 1
+// when a row no longer reaches its moment).
 int main(int argc, char** argv) {
     constexpr std::string_view kShots = "--screenshots=";
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]).starts_with(kShots))
             return bench::saveScreenshots(std::string(std::string_view(argv[i]).substr(kShots.size())));
+    // The summary goes after the console table; beside JSON or CSV on stdout, to stderr.
+    bool machineFormat = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        machineFormat |= arg.starts_with("--benchmark_format=") && arg != "--benchmark_format=console";
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::registerScreenBenches();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    bench::printScreenSummary();
+    bench::printScreenSummary(machineFormat ? stderr : stdout);
     return 0;
 }
