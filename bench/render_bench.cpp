@@ -40,5 +40,3 @@ void BM_RendererDrawTriangles(benchmark::State& state) {
 BENCHMARK(BM_RendererDrawTriangles)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -265,6 +265,7 @@ TEST_F(InGamePanel, HomeReachesTheMapHalfASecondAfterTheTapThroughTheTransition)
 #include "makeup/makeup_screen_playarea.h"
 #include "puzzle_photo/photo_view_playarea.h"
 #include "spa/legspa_screen_playarea.h"
+#include "spa/spa_screen_playarea.h"
 
 namespace {
 struct PanelHandleRow {
@@ -273,6 +274,7 @@ struct PanelHandleRow {
     class Setting_Playarea** handle;
 };
 const PanelHandleRow kPanelHandles[] = {
+    {"face spa", &spa_screen_playarea::createScene, &::Setting_Playarea},
     {"leg spa", &legspa_screen_playarea::createScene, &Setting_Playarealeg},
     {"makeup", &makeup_screen_playarea::createScene, &Setting_PlayareaMakeup},
     {"girl", &dressup_screen_playarea::createScene, &Setting_PlayareaDressup},

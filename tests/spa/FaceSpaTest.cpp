@@ -475,17 +475,21 @@ TEST_F(FaceSpaTest, FifteenStepsFromTheSoapToThePanelFanningOut) {
         settle();
         SCOPED_TRACE(step.name);
         EXPECT_EQ(spa->sliceState(step.tool), step.tool == Spa::kSlice2 ? Spa::kSlice2Finished : kDone);
-        if (step.cheer) EXPECT_EQ(count(std::string("effect ") + step.cheer + " once"), 1u);
+        if (step.cheer) {
+            EXPECT_EQ(count(std::string("effect ") + step.cheer + " once"), 1u);
+        }
         EXPECT_EQ(count("particle attrection_star.plist"), step.particle ? 1u : 0u);
-        if (step.lockFrames)
+        if (step.lockFrames) {
             EXPECT_EQ(game.firstFrame("input on") - end, step.lockFrames);
-        else
+        } else {
             EXPECT_EQ(count("input off"), 0u);
+        }
         EXPECT_EQ(spa->tool_layer->getPositionX(), -768.0f * static_cast<float>(step.page));
         EXPECT_EQ(static_cast<int>(count("java AppLovin_FullAd ()V")), step.ads - adsBefore);
         adsBefore = step.ads;
-        if (row(step.tool).nextTool != kNoTool)
+        if (row(step.tool).nextTool != kNoTool) {
             EXPECT_EQ(tool(row(step.tool).nextTool).offer_state, kOffered);
+        }
         EXPECT_EQ(tool(step.tool).sprite->getBoundingBox().intersectsRect({0, 0, 768, 1024}), false);
     }
     // The end: cheer, lock, particle, then the settings panel fans out.
@@ -494,8 +498,9 @@ TEST_F(FaceSpaTest, FifteenStepsFromTheSoapToThePanelFanningOut) {
     EXPECT_LT(indexOf("particle attrection_star.plist"), indexOf("effect tap_sound.mp3 once"));
     EXPECT_TRUE(::Setting_Playarea->panel_open);
     for (int t = 0; t < Spa::kToolCount; ++t)
-        if (t != Spa::kSlice1 && t != Spa::kSlice2)
+        if (t != Spa::kSlice1 && t != Spa::kSlice2) {
             EXPECT_EQ(tool(t).offer_state, row(t).doneOfferState) << row(t).name;
+        }
     EXPECT_FALSE(node(Spa::kDustLayer)->isVisible());
     EXPECT_FALSE(node(Spa::kMask1Layer)->isVisible());
     EXPECT_FALSE(node(Spa::kMask2Layer)->isVisible());
