@@ -2,12 +2,9 @@
 #include "dressup/WardrobeScreen.h"
 
 #include "engine/core/Director.h"
-#include "engine/core/Transition.h"
 #include "menus/level_screen.h"
 
-namespace {
-constexpr float kBackTransition = 1.0f;  // seconds of the clockwise radial wipe
-}  // namespace
+namespace {}  // namespace
 
 engine::Sprite* WardrobeScreen::addSprite(const WardrobeSprite& row) {
     engine::Sprite* sprite = engine::Sprite::create(row.image);
@@ -18,6 +15,5 @@ engine::Sprite* WardrobeScreen::addSprite(const WardrobeSprite& row) {
 }
 
 void WardrobeScreen::backAction() {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionRadialCW::create(kBackTransition, level_screen::createScene()));
+    level_screen::returnThroughRadialWipe();
 }

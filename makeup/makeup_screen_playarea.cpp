@@ -7,7 +7,6 @@
 #include "app/SharedState.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transition.h"
 #include "menus/HitTest.h"
 #include "menus/Setting_Playarea.h"
 #include "menus/level_screen.h"
@@ -133,7 +132,6 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr float kSlideLeft = -1;
 constexpr float kSlideRight = 1;
 
-constexpr float kBackTransition = 1.0f;  // clockwise radial wipe to the map
 constexpr const char* kClick = "click.mp3";
 }  // namespace
 
@@ -258,6 +256,5 @@ bool makeup_screen_playarea::onTouchBegan(engine::Touch* touch, engine::Event*) 
 }
 
 void makeup_screen_playarea::backAction() {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionRadialCW::create(kBackTransition, level_screen::createScene()));
+    level_screen::returnThroughRadialWipe();
 }

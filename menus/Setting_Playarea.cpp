@@ -3,12 +3,10 @@
 
 #include "app/SharedState.h"
 #include "engine/core/Director.h"
-#include "engine/core/Transition.h"
 #include "menus/level_screen.h"
 
 namespace {
 constexpr float kHomeDelay = 0.5f;  // the Home button pops first
-constexpr float kMapTransition = 1.0f;
 }  // namespace
 
 Setting_Playarea::~Setting_Playarea() {
@@ -23,6 +21,5 @@ void Setting_Playarea::scheduleGoToMap() {
 }
 
 void Setting_Playarea::goto_levelScreen(float) {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionRadialCW::create(kMapTransition, level_screen::createScene()));
+    level_screen::returnThroughRadialWipe();
 }

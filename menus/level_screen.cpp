@@ -7,6 +7,7 @@
 #include "app/SharedState.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transition.h"
 #include "engine/platform/Random.h"
 #include "makeup/makeup_screen_playarea.h"
 #include "menus/Dressup_level_screen.h"
@@ -57,7 +58,8 @@ constexpr HouseRow kHouses[level_screen::kHouseCount] = {
 constexpr uint32_t kHopDelayChoices = 5;
 constexpr float kHopMinDelay = 1.0f;
 constexpr float kHopTime = 1.0f;
-constexpr float kHopHeight = 5.0f;  // raw
+constexpr float kReturnWipe = 1.0f;  // seconds of the play areas' clockwise radial wipe back
+constexpr float kHopHeight = 5.0f;   // raw
 constexpr int kHopJumps = 3;
 
 constexpr Vec2 kHomeMenuAt{580, 958};
@@ -180,4 +182,9 @@ void level_screen::Home_clicked(engine::Ref*) {
 
 void level_screen::backAction() {
     engine::Director::getInstance()->replaceScene(HelloWorld::createScene());
+}
+
+void level_screen::returnThroughRadialWipe() {
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionRadialCW::create(kReturnWipe, level_screen::createScene()));
 }

@@ -10,6 +10,9 @@
 class level_screen : public LinkStripScreen, public ScreenFactory<level_screen> {
   public:
     using ScreenFactory<level_screen>::create;
+    // The play areas' way back: a new map replaces the running scene through the 1.0 s clockwise
+    // radial wipe.
+    static void returnThroughRadialWipe();
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 

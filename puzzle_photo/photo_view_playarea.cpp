@@ -6,7 +6,6 @@
 #include "app/SharedState.h"
 #include "engine/core/Action.h"
 #include "engine/core/RenderTexture.h"
-#include "engine/core/Transition.h"
 #include "menus/HitTest.h"
 #include "menus/Setting_Playarea.h"
 #include "menus/level_screen.h"
@@ -71,8 +70,6 @@ constexpr PopupButtonRow kPopupButtons[photo_view_playarea::kPopupButtonCount] =
     {"Twitter_sharing.png", &photo_view_playarea::Twitter, 0.8f, {510, 280}, 500, kKeepOpacity},    // share
     {"Setting_close.png", &photo_view_playarea::Cancle_popup, 0.5f, {610, 950}, 0, kKeepOpacity},   // close
 };
-
-constexpr float kBackTransition = 1.0f;  // seconds of the clockwise radial wipe
 
 engine::Sequence* popSequence(float last) {
     return engine::Sequence::create(
@@ -214,6 +211,5 @@ void photo_view_playarea::VideoADS_clicked(engine::Ref*) {
 }
 
 void photo_view_playarea::backAction() {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionRadialCW::create(kBackTransition, level_screen::createScene()));
+    level_screen::returnThroughRadialWipe();
 }

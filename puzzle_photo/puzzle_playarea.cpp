@@ -10,7 +10,6 @@
 #include "app/SharedState.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transition.h"
 #include "menus/HitTest.h"
 #include "menus/level_screen.h"
 #include "puzzle_photo/SpriteRow.h"
@@ -110,7 +109,6 @@ constexpr float kEaseBackTime = 0.5f;     // a released piece returns to its slo
 constexpr float kPopTime = 0.5f;          // a placed piece pops: 1.1, then 1.0 (absolute)
 constexpr float kPopScale = 1.1f;
 constexpr float kRestScale = 1.0f;
-constexpr float kBackTransition = 1.0f;  // seconds of the clockwise radial wipe
 
 std::string pieceImage(const char* pattern, int piece) {
     char name[64];
@@ -293,6 +291,5 @@ void puzzle_playarea::onTouchesEnded(engine::Touch* touch, engine::Event*) {
 }
 
 void puzzle_playarea::backAction() {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionRadialCW::create(kBackTransition, level_screen::createScene()));
+    level_screen::returnThroughRadialWipe();
 }

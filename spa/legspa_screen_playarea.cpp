@@ -7,7 +7,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transition.h"
 #include "menus/Setting_Playarea.h"
 #include "menus/level_screen.h"
 
@@ -181,7 +180,6 @@ const SpaToolRow kTools[Leg::kToolCount] = {
 const SpaToolTable kTable{kTools, Leg::kToolCount, kIcons, static_cast<int>(std::size(kIcons))};
 
 // ---- step numbers ----
-constexpr float kBackTransition = 1.0f;
 constexpr int kSettingsZ = 5;
 // Tweezer: four frames of 0.5 s after a 0.3 s pause, for ever.
 constexpr const char* kTweezerFrames[] = {"tweezer_2orvalith.png", "tweezer_1orvalith.png",
@@ -297,8 +295,7 @@ void legspa_screen_playarea::buildLayout() {
 }
 
 void legspa_screen_playarea::backAction() {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionRadialCW::create(kBackTransition, level_screen::createScene()));
+    level_screen::returnThroughRadialWipe();
 }
 
 SettingsPanel* legspa_screen_playarea::settingsPanel() const {

@@ -10,7 +10,6 @@
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transition.h"
 #include "menus/Setting_Playarea.h"
 #include "menus/level_screen.h"
 
@@ -492,8 +491,7 @@ void spa_screen_playarea::buildLayout() {
 }
 
 void spa_screen_playarea::backAction() {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionRadialCW::create(1.0f, level_screen::createScene()));
+    level_screen::returnThroughRadialWipe();
 }
 
 SettingsPanel* spa_screen_playarea::settingsPanel() const {
