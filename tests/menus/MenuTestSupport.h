@@ -126,6 +126,19 @@ struct MenuTest : ::testing::Test {
         return node->getParent() ? node->getParent()->convertToWorldSpace(centre) : centre;
     }
     void tapNode(const engine::Node* node) { session().tap(centreOf(node)); }
+    // One touch phase at a scene point, then one frame.
+    void down(engine::Vec2 p) {
+        session().queueTouchDown(p);
+        session().stepFrames(1);
+    }
+    void move(engine::Vec2 p) {
+        session().queueTouchMove(p);
+        session().stepFrames(1);
+    }
+    void up(engine::Vec2 p) {
+        session().queueTouchUp(p);
+        session().stepFrames(1);
+    }
 
     // Scene-switch requests ("CLASS plain|radial") since the last clear.
     std::vector<std::string> sceneSwitches() const {

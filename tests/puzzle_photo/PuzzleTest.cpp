@@ -26,18 +26,6 @@ struct PuzzleTest : menus_test::MenuTest {
     Vec2 trayCentre(int picture, int piece) { return set(picture).tray[piece]->getPosition(); }
     Vec2 targetAt(int picture, int piece) { return set(picture).targets[piece]->getPosition(); }
 
-    void down(Vec2 p) {
-        session().queueTouchDown(p);
-        session().stepFrames(1);
-    }
-    void move(Vec2 p) {
-        session().queueTouchMove(p);
-        session().stepFrames(1);
-    }
-    void up(Vec2 p) {
-        session().queueTouchUp(p);
-        session().stepFrames(1);
-    }
     // Picks a piece up from the tray and drags it onto its place; waits out the 1.0 s lock.
     void placePiece(int picture, int piece) {
         down(trayCentre(picture, piece));

@@ -31,18 +31,6 @@ struct FaceSpaTest : MenuTest {
     const SpaToolRow& row(int t) const { return spa->row(t); }
     engine::Sprite* node(Spa::FaceNode id) const { return spa->node(id); }
 
-    void down(Vec2 p) {
-        session().queueTouchDown(p);
-        session().stepFrames(1);
-    }
-    void move(Vec2 p) {
-        session().queueTouchMove(p);
-        session().stepFrames(1);
-    }
-    void up(Vec2 p) {
-        session().queueTouchUp(p);
-        session().stepFrames(1);
-    }
     // Taps the tool's icon where the panel shows it now and waits for the 1.0 s glide.
     void take(int t) {
         tapNode(spa->icon(static_cast<Spa::Icon>(row(t).testedIcon)));

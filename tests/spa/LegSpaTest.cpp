@@ -30,18 +30,6 @@ struct LegSpaTest : MenuTest {
         game.clear();
     }
     SpaTool& tool(int t) { return leg->tools[static_cast<size_t>(t)]; }
-    void down(Vec2 p) {
-        session().queueTouchDown(p);
-        session().stepFrames(1);
-    }
-    void move(Vec2 p) {
-        session().queueTouchMove(p);
-        session().stepFrames(1);
-    }
-    void up(Vec2 p) {
-        session().queueTouchUp(p);
-        session().stepFrames(1);
-    }
     // Taps a tool's icon where it stands now and waits for the tool's glide.
     void take(int t) {
         tapNode(leg->tool_icons[static_cast<size_t>(kIconOf[t])]);
