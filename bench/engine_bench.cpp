@@ -2,7 +2,7 @@
 // drawing, to compare with the plain SDL baseline of the same quads.
 #include <benchmark/benchmark.h>
 
-#include "bench/render_bench_scene.h"
+#include "bench/engine_bench_scene.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
@@ -11,13 +11,8 @@
 namespace {
 
 engine::Scene* buildScene(int count) {
+    auto texture = bench::freshDirectorWithQuadTexture();
     auto* director = engine::Director::getInstance();
-    director->reset();
-    if (!director->getOpenGLView())
-        director->setOpenGLView(new engine::GLView(
-            engine::render::createHeadlessRenderer(bench::kOutputWidth, bench::kOutputHeight)));
-    engine::render::Image image{bench::kQuadTextureSize, bench::kQuadTextureSize, bench::quadTexturePixels()};
-    auto texture = director->getOpenGLView()->renderer()->createTextureFromImage(image);
     engine::Scene* scene = engine::Scene::create();
     for (const auto& q : bench::quadPlacements(count)) {
         engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/draw_replay.h"
-#include "bench/render_bench_scene.h"
+#include "bench/engine_bench_scene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
@@ -35,13 +35,9 @@ void reportRatio(benchmark::State& state, double engineSeconds, double sdlSecond
 void BM_SpritesAgainstPlainSdl(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const bool rotated = state.range(1) != 0;
+    auto texture = bench::freshDirectorWithQuadTexture();
     auto* director = engine::Director::getInstance();
-    director->reset();
-    if (!director->getOpenGLView())
-        director->setOpenGLView(new engine::GLView(
-            engine::render::createHeadlessRenderer(bench::kOutputWidth, bench::kOutputHeight)));
-    engine::render::Image image{bench::kQuadTextureSize, bench::kQuadTextureSize, bench::quadTexturePixels()};
-    auto texture = director->getOpenGLView()->renderer()->createTextureFromImage(image);
+    const engine::render::Image image = bench::quadImage();
     engine::Scene* scene = engine::Scene::create();
     const std::vector<bench::QuadPlacement> quads = bench::quadPlacements(count);
     for (size_t i = 0; i < quads.size(); ++i) {

@@ -66,6 +66,13 @@ struct LegSpaTest : MenuTest {
             move(leg->left_mask->getPosition() - kPinOffset - Vec2{20, 0});
         session().stepSeconds(1.05);
     }
+    // Masks the right leg, then the left, and stops at the step's end, inside its lock.
+    void maskLegsUntilDone() {
+        take(Leg::kLegMask);
+        down(kWork);
+        for (int i = 0; i < 80 && tool(Leg::kLegMask).drag_state == kHeld; ++i)
+            move((i < 40 ? leg->right_mask : leg->left_mask)->getPosition() - kPinOffset);
+    }
     void layStrips() {
         take(Leg::kWax);
         down(kWork);
@@ -238,10 +245,7 @@ TEST_F(LegSpaTest, StripLetGoBeforeItsPlaceStaysHeld) {
 
 TEST_F(LegSpaTest, BackKeyIsDeadDuringALockAndAFreshVisitStartsAtTheTweezer) {
     finishTweezer();
-    take(Leg::kLegMask);
-    down(kWork);
-    for (int i = 0; i < 80 && tool(Leg::kLegMask).drag_state == kHeld; ++i)
-        move((i < 40 ? leg->right_mask : leg->left_mask)->getPosition() - kPinOffset);
+    maskLegsUntilDone();
     ASSERT_EQ(tool(Leg::kLegMask).drag_state, kDone);
     game.clear();
     session().back();  // within the 1.0 s lock
@@ -389,10 +393,7 @@ namespace {
 // gives input back at once.
 TEST_F(LegSpaTest, StepLockEndsWithTheSpa) {
     finishTweezer();
-    take(Leg::kLegMask);
-    down(kWork);
-    for (int i = 0; i < 80 && tool(Leg::kLegMask).drag_state == kHeld; ++i)
-        move((i < 40 ? leg->right_mask : leg->left_mask)->getPosition() - kPinOffset);
+    maskLegsUntilDone();
     ASSERT_EQ(tool(Leg::kLegMask).drag_state, kDone);
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     ASSERT_FALSE(dispatcher->isEnabled());
