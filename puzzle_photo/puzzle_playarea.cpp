@@ -162,7 +162,9 @@ void puzzle_playarea::girl_full_Show(float) {
 void puzzle_playarea::buildPicture(int picture) {
     const PictureRow& row = kPictures[picture];
     PictureSet& set = pictures[picture];
-    // A rebuilt picture starts afresh: its earlier set leaves the screen, its progress is reset.
+    // A rebuilt picture starts afresh: its earlier set leaves the screen, its progress is reset,
+    // and a completion that set scheduled no longer comes.
+    unschedule(row.completionKey);
     for (int i = 1; i <= kPieceCount; ++i) {
         if (set.targets[i]) removeChild(set.targets[i], true);
         if (set.tray[i]) removeChild(set.tray[i], true);

@@ -207,6 +207,25 @@ TEST_F(PuzzleTest, RebuiltPictureStartsAfreshAndOnlyTheLastChoiceIsBuilt) {
     EXPECT_EQ(puzzle->full_pictures[P::kBoth]->getPosition(), Vec2(380.006561f, 568.906372f));
 }
 
+// The fifth piece placed within the 0.5 s before a rebuild of its own picture: the rebuild also
+// drops the completion that placement scheduled, so the fresh set stays in the tray.
+TEST_F(PuzzleTest, RebuildCancelsThePendingCompletionOfItsPicture) {
+    for (int piece = 1; piece <= 4; ++piece) placePiece(P::kBoth, piece);
+    tapNode(puzzle->picture_buttons[P::kBoth]);
+    down(trayCentre(P::kBoth, 5));
+    move(targetAt(P::kBoth, 5));
+    ASSERT_TRUE(puzzle->isScheduled("both_full_Show"));
+    up(targetAt(P::kBoth, 5));
+    session().stepSeconds(0.5);  // the rebuild
+    EXPECT_FALSE(puzzle->isScheduled("both_full_Show"));
+    session().stepSeconds(1.0);                                          // past the old set's completion time
+    EXPECT_EQ(puzzle->full_pictures[P::kBoth]->getPosition(), kParked);  // where the button put it
+    const Vec2 slot1{80.47155f, 98.680222f}, slot5{675, 94};
+    EXPECT_EQ(trayCentre(P::kBoth, 1), slot1);
+    EXPECT_EQ(trayCentre(P::kBoth, 5), slot5);
+    for (int i = 1; i <= P::kPieceCount; ++i) EXPECT_EQ(set(P::kBoth).touch_var[i], 0) << i;
+}
+
 // A piece dropped short of its place eases back to its slot over 0.5 s and is let go: a later touch
 // that starts elsewhere and moves leaves it in the tray.
 TEST_F(PuzzleTest, ReleasedPieceEasesBackToItsSlotAndIsLetGo) {
