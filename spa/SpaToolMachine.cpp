@@ -19,8 +19,8 @@ engine::FiniteTimeAction* glide(float seconds, Vec2 to) {
     return engine::Sequence::create({engine::EaseBackInOut::create(engine::MoveTo::create(seconds, to))});
 }
 
-void playLoop(const char* sound) {
-    engine::SimpleAudio::getInstance().playEffect(sound, true, 1.0f, 0.0f, 1.0f);
+unsigned playLoop(const char* sound) {
+    return engine::SimpleAudio::getInstance().playEffect(sound, true, 1.0f, 0.0f, 1.0f);
 }
 }  // namespace
 
@@ -32,6 +32,13 @@ SpaToolMachine::SpaToolMachine(const SpaToolTable& table) : table_(table) {
 
 SpaToolMachine::~SpaToolMachine() {
     for (auto& [node, track] : scales_) track.action->release();
+}
+
+void SpaToolMachine::onExit() {
+    // Nothing on the next screens stops effects: a tool still held takes its loop along otherwise.
+    engine::SimpleAudio::getInstance().stopEffect(loop_effect);
+    loop_effect = 0;
+    ScreenLayer::onExit();
 }
 
 void SpaToolMachine::TOOL_PANEL(float) {
@@ -193,7 +200,7 @@ void SpaToolMachine::startLoopSound(int tool) {
     if (!r.loopSound || sound_latch != kLatchOpen) return;
     sound_latch = kLatchStarted;
     if (r.stopEffectsBeforeLoop) engine::SimpleAudio::getInstance().stopAllEffects();
-    playLoop(r.loopSound);
+    loop_effect = playLoop(r.loopSound);
 }
 
 void SpaToolMachine::releaseTool(int tool) {

@@ -184,6 +184,9 @@ class SpaToolMachine : public ScreenLayer {
   public:
     explicit SpaToolMachine(const spa_tools::SpaToolTable& table);
     ~SpaToolMachine() override;
+    // Leaving the spa (back key, Home, any scene switch) stops the looping sound it started last,
+    // if that still plays; other effects go on.
+    void onExit() override;
 
     // Builds tool_layer and every icon of the table (the argument has no effect).
     void TOOL_PANEL(float dt);
@@ -247,6 +250,7 @@ class SpaToolMachine : public ScreenLayer {
     std::vector<spa_tools::SpaTool> tools;
     std::vector<engine::Sprite*> tool_icons;  // by icon-table index
     int sound_latch = spa_tools::kLatchOpen;
+    unsigned loop_effect = 0;  // audio id of the last looping tool sound started (0: none)
     float reenable_delay = 0;  // set to 1.0 by the layer set-up
 
   protected:

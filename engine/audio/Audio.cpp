@@ -30,6 +30,7 @@ SimpleAudio& SimpleAudio::getInstance() {
 
 void SimpleAudio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : createNullAudioBackend();
+    playingLoops_.clear();  // the old backend's effects went with it
     // A new backend starts from the volumes the game already chose.
     backend_->setMusicVolume(musicVolume_);
     backend_->setEffectsVolume(effectsVolume_);
@@ -65,12 +66,24 @@ void SimpleAudio::setEffectsVolume(float volume) {
 unsigned SimpleAudio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
     trace::event("effect", name + " " + loopWord(loop));
     if (!backend_) setBackend(nullptr);
-    return backend_->playEffect(files::fullPathForFilename(name), loop, pitch,
-                                clampOrLow(pan, kMinPan, kMaxPan), clampOrLow(gain, kMinVolume, kMaxVolume));
+    const unsigned id =
+        backend_->playEffect(files::fullPathForFilename(name), loop, pitch, clampOrLow(pan, kMinPan, kMaxPan),
+                             clampOrLow(gain, kMinVolume, kMaxVolume));
+    if (loop && id != 0) playingLoops_[id] = name;
+    return id;
+}
+
+void SimpleAudio::stopEffect(unsigned id) {
+    auto it = playingLoops_.find(id);
+    if (it == playingLoops_.end()) return;
+    trace::event("effect-stop", it->second);
+    playingLoops_.erase(it);
+    backend_->stopEffect(id);
 }
 
 void SimpleAudio::stopAllEffects() {
     trace::event("effects-stop");
+    playingLoops_.clear();
     if (!backend_) setBackend(nullptr);
     backend_->stopAllEffects();
 }

@@ -510,6 +510,51 @@ TEST_F(FaceSpaTest, FifteenStepsFromTheSoapToThePanelFanningOut) {
     EXPECT_FALSE(::Setting_Playarea->panel_open);
 }
 
+// Leaving while a tool's sound loops stops that loop alone, by the back key or by Home: one tool
+// of each kind that loops (paint, wash, dry, steam).
+TEST_F(FaceSpaTest, LeavingStopsTheLoopOfTheHeldTool) {
+    struct Case {
+        int tool;
+        bool byHome;
+    };
+    const Case cases[] = {
+        {Spa::kSoap, true}, {Spa::kShower1, false}, {Spa::kTowel1, true}, {Spa::kSteamer, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row(c.tool).name);
+        engine::Director::getInstance()->replaceScene(Spa::createScene());
+        session().stepFrames(2);
+        spa = screen<Spa>();
+        ASSERT_NE(spa, nullptr);
+        walkTo(c.tool);
+        take(c.tool);
+        const std::string loop = row(c.tool).loopSound;
+        const Vec2 over = c.tool == Spa::kSoap ? node(Spa::kFoamLayer)->getPosition() : kNeutral;
+        game.clear();
+        hold(c.tool);
+        moveContactTo(c.tool, over);
+        if (!game.has("effect " + loop + " loop")) {  // silent after a step that ended mid-drag
+            up(kNeutral);
+            session().stepSeconds(0.6);
+            hold(c.tool);
+            moveContactTo(c.tool, over);
+        }
+        ASSERT_TRUE(game.has("effect " + loop + " loop"));
+        game.clear();
+        if (c.byHome) {
+            tapNode(::Setting_Playarea->panel_items[SettingsPanel::kSettingsTag]);  // the tool stays held
+            session().stepSeconds(1.05);
+            tapNode(::Setting_Playarea->panel_items[2]);  // Home: the map 0.5 s later
+            session().stepSeconds(0.55);
+        } else {
+            session().back();
+        }
+        EXPECT_EQ(runningClass(), "level_screen");
+        EXPECT_EQ(count("effect-stop " + loop), 1u);
+        EXPECT_EQ(count("effects-stop"), 0u);
+        session().stepSeconds(1.1);
+    }
+}
+
 // A timed step end that comes after Home was tapped locks input on a screen that is about to go;
 // the lock ends with that screen, and the map takes touches.
 TEST_F(FaceSpaTest, ATimedStepEndAfterHomeLeavesTheMapTakingInput) {

@@ -320,6 +320,52 @@ TEST_F(LegSpaTest, ReleasedToolsGlideHomeWithTheirMarkersAndWater) {
     }
 }
 
+// Leaving while the soap is held takes its loop nowhere: the back key and Home both stop that loop
+// alone; a spa left after the soap was let go (its loop already stopped) traces no stop of its own.
+TEST_F(LegSpaTest, LeavingStopsTheLoopOfTheHeldSoap) {
+    struct Case {
+        const char* name;
+        bool letGoFirst;
+        bool byHome;
+    };
+    const Case cases[] = {
+        {"back key, soap held", false, false},
+        {"Home, soap held", false, true},
+        {"back key, soap let go", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Director::getInstance()->replaceScene(Leg::createScene());
+        session().stepFrames(2);
+        leg = screen<Leg>();
+        ASSERT_NE(leg, nullptr);
+        // Straight to the soap step.
+        tool(Leg::kTweezer).offer_state = kTaken;
+        tool(Leg::kSoap).offer_state = kOffered;
+        leg->tool_layer->setPosition({-768, 10});
+        take(Leg::kSoap);
+        game.clear();
+        down({580, 512});
+        move(leg->bubbles[0]->getPosition());
+        ASSERT_EQ(count("effect Cream_playing.mp3 loop"), 1u);
+        if (c.letGoFirst) up(kClear);
+        game.clear();
+        if (c.byHome) {
+            tapNode(
+                leg->settings->panel_items[SettingsPanel::kSettingsTag]);  // a new touch: the soap stays held
+            session().stepSeconds(1.05);
+            tapNode(leg->settings->panel_items[2]);  // Home: the map 0.5 s later
+            session().stepSeconds(0.55);
+        } else {
+            session().back();
+        }
+        EXPECT_EQ(runningClass(), "level_screen");
+        EXPECT_EQ(count("effect-stop Cream_playing.mp3"), c.letGoFirst ? 0u : 1u);
+        EXPECT_EQ(count("effects-stop"), 0u);  // the other sounds go on
+        session().stepSeconds(1.1);            // the wipe ends
+    }
+}
+
 // Asset folder of links to the generated assets, without one file.
 struct AssetsWithout {
     explicit AssetsWithout(const std::string& left) {

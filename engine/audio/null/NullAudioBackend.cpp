@@ -22,6 +22,7 @@ class NullAudioBackend final : public AudioBackend {
         }
         return ++lastId_;
     }
+    void stopEffect(unsigned) override {}
     void stopAllEffects() override {}
 
   private:

@@ -97,6 +97,11 @@ class SdlAudioBackend final : public AudioBackend {
         return static_cast<unsigned>(channel) + 1;
     }
 
+    // Ids are channel + 1; a looping effect holds its channel until it is stopped.
+    void stopEffect(unsigned id) override {
+        if (id >= 1 && id <= kMixChannels) Mix_HaltChannel(static_cast<int>(id) - 1);
+    }
+
     void stopAllEffects() override { Mix_HaltChannel(-1); }
 
   private:

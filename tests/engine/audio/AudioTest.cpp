@@ -41,12 +41,14 @@ class RecordingAudio : public AudioBackend {
     void setEffectsVolume(float v) override { calls_.push_back({"effects-volume", "", false, v, 0, 0}); }
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
         calls_.push_back({"effect", path, loop, pitch, pan, gain});
-        return 7;
+        return nextId_++;
     }
+    void stopEffect(unsigned id) override { calls_.push_back({"stop-one", std::to_string(id)}); }
     void stopAllEffects() override { calls_.push_back({"stop", ""}); }
 
   private:
     std::vector<Call>& calls_;
+    unsigned nextId_ = 7;
 };
 
 class AudioTest : public ::testing::Test {
@@ -147,6 +149,26 @@ TEST_F(AudioTest, ForwardsResolvedPathsAndClampedArgumentsToTheBackend) {
     EXPECT_FLOAT_EQ(calls[2].c, 1.0f);   // gain clamped to 0..1
     EXPECT_EQ(calls[3].what, "resume");
     EXPECT_EQ(calls[4].what, "stop");
+}
+
+// One loop stopped by its id: traced with its name and passed on once. The id of a one-shot, of a
+// loop already stopped (by its id or with all effects) and 0 are left alone, untraced.
+TEST_F(AudioTest, StopsOneLoopByItsIdAndIgnoresIdsNoLongerLooping) {
+    audio.setBackend(std::make_unique<RecordingAudio>(calls));
+    const unsigned click = audio.playEffect("click.mp3");
+    const unsigned soap = audio.playEffect("Cream_playing.mp3", true);
+    audio.stopAllEffects();
+    const unsigned towel = audio.playEffect("towel_playing.mp3", true);
+    const unsigned shower = audio.playEffect("shower.mp3", true);
+    calls.clear();
+    lines.clear();
+    for (unsigned id : {click, soap, 0u, towel, towel}) audio.stopEffect(id);
+    EXPECT_EQ(lines, std::vector<std::string>{"0 effect-stop towel_playing.mp3"});
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].what, "stop-one");
+    EXPECT_EQ(calls[0].path, std::to_string(towel));
+    audio.stopEffect(shower);  // the other loop was left playing
+    EXPECT_EQ(lines.back(), "0 effect-stop shower.mp3");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Trace.h"
@@ -97,6 +98,18 @@ TEST_F(SdlAudioTest, MoreLoopingEffectsThanChannelsAreRefusedQuietly) {
     EXPECT_LE(played, 16);
     backend->stopAllEffects();
     EXPECT_NE(backend->playEffect(tone, false, 1.0f, 0.0f, 1.0f), 0u);
+}
+
+// With every channel looping, stopping one loop by its id frees that channel and no other.
+TEST_F(SdlAudioTest, StoppingOneLoopFreesItsChannelAlone) {
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 20; ++i)
+        if (unsigned id = backend->playEffect(tone, true, 1.0f, 0.0f, 1.0f)) ids.push_back(id);
+    ASSERT_GE(ids.size(), 2u);
+    backend->stopEffect(ids[1]);
+    EXPECT_EQ(backend->playEffect(tone, true, 1.0f, 0.0f, 1.0f), ids[1]);
+    EXPECT_EQ(backend->playEffect(tone, false, 1.0f, 0.0f, 1.0f), 0u);  // the other loops play on
+    backend->stopAllEffects();
 }
 
 TEST_F(SdlAudioTest, MissingOrBrokenFilesLogAnErrorNamingThem) {
