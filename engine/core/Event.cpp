@@ -98,7 +98,12 @@ void EventDispatcher::resetTouches() {
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& locationInView) {
-    if (!enabled_ || blocked_) return;
+    if (!enabled_ || blocked_) {
+        // A dropped begin or end closes the touch for every listener: the end of a touch whose
+        // begin was dropped must not reach the listener that held the touch before it.
+        if (phase != TouchPhase::Moved) resetTouches();
+        return;
+    }
     if (phase == TouchPhase::Began) {
         resetTouches();  // one touch at a time: a new touch ends any half-delivered one
         touchActive_ = true;

@@ -106,7 +106,9 @@ class EventDispatcher {
     bool isEnabled() const { return enabled_; }
 
     enum class TouchPhase { Began, Moved, Ended };
-    // `locationInView`: design units, y down. Dropped while the switch is off or `blocked`.
+    // `locationInView`: design units, y down. Dropped while the switch is off or `blocked`; a
+    // dropped begin or end also ends the current touch, so a touch whose begin was not delivered
+    // gets neither moves nor its end, and nothing queued is delivered later.
     void dispatchTouch(TouchPhase phase, const Vec2& locationInView);
     void dispatchKey(bool pressed, int keyCode);
     // Input is also dropped while a scene transition runs.

@@ -24,6 +24,7 @@ struct ProbeLayer : Layer {
                               std::to_string(int(t->getLocation().y)));
             return true;
         };
+        listener->onTouchMoved = [this](Touch*, Event*) { events->push_back("moved"); };
         listener->onTouchEnded = [this](Touch*, Event*) { events->push_back("ended"); };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
         setKeypadEnabled(true);
@@ -99,6 +100,46 @@ TEST_F(EngineFixture, DispatchOffDropsEverythingTouchUpsIncluded) {
     EXPECT_EQ(events, (std::vector<std::string>{"began 100 100"}));
     EXPECT_TRUE(game.has("input off"));
     EXPECT_TRUE(game.has("input on"));
+}
+
+// A touch-up dropped while dispatch is off ends that touch for its listener, and a touch whose
+// begin was dropped gets neither its moves nor its end once dispatch is back on; the next whole
+// touch is delivered as usual.
+TEST_F(EngineFixture, TouchWithoutADeliveredBeginGetsNoMovesNorEnd) {
+    enum class Do { Down, Move, Up, Off, On };
+    struct Case {
+        const char* name;
+        std::vector<Do> steps;
+        std::vector<std::string> seen;
+    };
+    const std::vector<Case> cases{
+        {"end dropped, the next touch begun inside the lock",
+         {Do::Down, Do::Off, Do::Up, Do::Down, Do::On, Do::Move, Do::Up},
+         {"began 100 100"}},
+        {"end dropped, then moves and an end without a new begin",
+         {Do::Down, Do::Off, Do::Up, Do::On, Do::Move, Do::Up},
+         {"began 100 100"}},
+        {"begin dropped, the rest after the lock", {Do::Off, Do::Down, Do::On, Do::Move, Do::Up}, {}},
+    };
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        for (Do step : c.steps) {
+            if (step == Do::Off || step == Do::On) {
+                dispatcher->setEnabled(step == Do::On);
+                continue;
+            }
+            if (step == Do::Down) game.session->queueTouchDown({100, 100});
+            if (step == Do::Move) game.session->queueTouchMove({110, 110});
+            if (step == Do::Up) game.session->queueTouchUp({120, 120});
+            frames(1);
+        }
+        EXPECT_EQ(events, c.seen);
+        events.clear();
+        game.session->tap({300, 300});
+        EXPECT_EQ(events, (std::vector<std::string>{"began 300 300", "ended"}));
+    }
 }
 
 TEST_F(EngineFixture, MenuTakesATouchOnItsItemBeforeTheLayerBelow) {
