@@ -520,11 +520,11 @@ TEST_F(FaceSpaTest, LeavingStopsTheLoopOfTheHeldTool) {
     const Case cases[] = {
         {Spa::kSoap, true}, {Spa::kShower1, false}, {Spa::kTowel1, true}, {Spa::kSteamer, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(row(c.tool).name);
         engine::Director::getInstance()->replaceScene(Spa::createScene());
         session().stepFrames(2);
         spa = screen<Spa>();
         ASSERT_NE(spa, nullptr);
+        SCOPED_TRACE(row(c.tool).name);
         walkTo(c.tool);
         take(c.tool);
         const std::string loop = row(c.tool).loopSound;
