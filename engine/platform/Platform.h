@@ -2,8 +2,6 @@
 // never poll it. Event coordinates are window pixels, origin top left.
 #pragma once
 
-#include <string>
-
 namespace engine::platform {
 
 struct Event {
@@ -21,8 +19,5 @@ bool pollEvent(Event& event);
 // Monotonic seconds since an arbitrary start.
 double nowSeconds();
 void sleepSeconds(double seconds);
-// Blocking yes/no question in a native dialog; true for yes. Headless callers never ask.
-bool askYesNo(const std::string& title, const std::string& message, const std::string& yes,
-              const std::string& no);
 
 }  // namespace engine::platform

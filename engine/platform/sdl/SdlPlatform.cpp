@@ -1,5 +1,5 @@
-// SDL backend of the desktop platform: window events translated into engine events, time, and the
-// native yes/no dialog. One touch at a time: the left mouse button, or the first finger down.
+// SDL backend of the desktop platform: window events translated into engine events, and time.
+// One touch at a time: the left mouse button, or the first finger down.
 #include <SDL.h>
 
 #include <chrono>
@@ -15,8 +15,6 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER
 constexpr int kBackKeyCode = 6;
 // SDL keycodes of other keys are shifted so none of them can be taken for the back key.
 constexpr int kOtherKeyOffset = 1000;
-constexpr int kYesButton = 1;
-constexpr int kNoButton = 0;
 constexpr const char* kInvisibleVideoDrivers[] = {"offscreen", "dummy"};
 
 struct InputState {
@@ -176,27 +174,6 @@ double nowSeconds() {
 
 void sleepSeconds(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-bool askYesNo(const std::string& title, const std::string& message, const std::string& yes,
-              const std::string& no) {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNoButton, no.c_str()},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYesButton, yes.c_str()},
-    };
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
-                                 SDL_GetKeyboardFocus(),
-                                 title.c_str(),
-                                 message.c_str(),
-                                 SDL_arraysize(buttons),
-                                 buttons,
-                                 nullptr};
-    int pressed = kNoButton;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        logError("cannot show the dialog \"%s\": %s", title.c_str(), SDL_GetError());
-        return false;
-    }
-    return pressed == kYesButton;
 }
 
 }  // namespace engine::platform
