@@ -1,9 +1,11 @@
 // Desktop entry point of the game program: a window, or a headless script run (--headless).
 #include <cstdio>
 
+#include "engine/platform/Process.h"
 #include "tools/headless/RunOptions.h"
 
 int main(int argc, char** argv) {
+    engine::platform::ignoreFileSizeLimitSignal();
     runner::RunOptions options;
     std::string error;
     if (!runner::parseOptions(argc, argv, options, error)) {

@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/java/jni/JniBackend.h"
+#include "engine/platform/Process.h"
 #include "tools/headless/RunOptions.h"
 
 namespace {
@@ -111,6 +112,7 @@ void endHeadlessRun() {
 
 // The VM stays with the JNI backend of the Java bridge for the life of the process.
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    engine::platform::ignoreFileSizeLimitSignal();
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK || !env) return JNI_VERSION_1_6;
 

@@ -2,7 +2,8 @@
 // synchronous=FULL, so a committed flush survives a killed process and a power cut. A file that is not
 // a valid store is moved aside under a timestamped name (never deleted) and a fresh one is created; a
 // damaged one is moved aside the same way after its readable rows are copied out. A store that
-// cannot be written (read-only folder, full disk) is read without touching it, and stays unwritten.
+// cannot be written (read-only folder or file, full disk) is read without touching it or making side
+// files beside it, and stays unwritten.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/store/UserStore.h"
@@ -168,7 +170,7 @@ class SqliteStoreBackend final : public StoreBackend {
             closeDb();
             loaded.clear();
             std::string readWhy;
-            if (readOnly(path_, loaded, readWhy, /*withoutLocks=*/true) == OpenResult::Ok) {
+            if (readOnly(path_, loaded, readWhy, ReadWay::WithoutLocks) == OpenResult::Ok) {
                 reopenLater_ = true;
                 logError(
                     "store: %s is busy (%s); its %zu keys are read, and changes wait in memory until it "
@@ -257,14 +259,27 @@ class SqliteStoreBackend final : public StoreBackend {
         return OpenResult::Ok;
     }
 
-    // Reads `file` without writing to it or beside it: read-only, and when even that needs side files
-    // that cannot be made (or `withoutLocks`), as an immutable file, which takes no lock. Damaged rows
-    // are skipped.
+    // Reads `file` without writing to it or beside it. SQLite makes a -wal and a -shm beside a WAL
+    // store even for a read-only connection, with the store file's own permissions: a read-only
+    // store would get read-only side files, which keep every later run from writing to it. So the
+    // store is read through side files that are already there (the -shm only read, never made), or
+    // else as an immutable file, which needs none and takes no lock (at once when `way` says
+    // WithoutLocks). Changes committed to a -wal that has no -shm beside it are then not seen. A
+    // damaged file set aside may get side files, so that its -wal is read too. Damaged rows are skipped.
+    enum class ReadWay { MakingNoSideFiles, WithoutLocks, SideFilesAllowed };
     static OpenResult readOnly(const std::string& file, std::map<std::string, StoredValue>& loaded,
-                               std::string& why, bool withoutLocks = false) {
+                               std::string& why, ReadWay way = ReadWay::MakingNoSideFiles) {
+        constexpr const char* kThroughSideFiles = "?mode=ro";
+        constexpr const char* kThroughExistingSideFiles = "?mode=ro&readonly_shm=1";
+        constexpr const char* kImmutable = "?mode=ro&immutable=1";
+        std::vector<const char*> attempts;
+        if (way == ReadWay::SideFilesAllowed) attempts.push_back(kThroughSideFiles);
+        if (way == ReadWay::MakingNoSideFiles && hasSideFiles(file))
+            attempts.push_back(kThroughExistingSideFiles);
+        attempts.push_back(kImmutable);
+
         OpenResult result = OpenResult::Failed;
-        for (const char* parameters : {"?mode=ro", "?mode=ro&immutable=1"}) {
-            if (withoutLocks && std::strstr(parameters, "immutable") == nullptr) continue;
+        for (const char* parameters : attempts) {
             sqlite3* db = nullptr;
             int rc = sqlite3_open_v2(fileUri(file, parameters).c_str(), &db,
                                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -286,6 +301,11 @@ class SqliteStoreBackend final : public StoreBackend {
             if (result != OpenResult::Failed) return result;
         }
         return result;
+    }
+
+    static bool hasSideFiles(const std::string& file) {
+        std::error_code ec;
+        return std::filesystem::exists(file + "-wal", ec) && std::filesystem::exists(file + "-shm", ec);
     }
 
     // quick_check reads every page: a garbage file fails here with SQLITE_NOTADB, a damaged one
@@ -395,7 +415,7 @@ class SqliteStoreBackend final : public StoreBackend {
         }
         moveSidecars(aside);
         std::string readWhy;
-        readOnly(aside, loaded, readWhy);
+        readOnly(aside, loaded, readWhy, ReadWay::SideFilesAllowed);
 
         std::map<std::string, StoredValue> fresh;
         std::string freshWhy;

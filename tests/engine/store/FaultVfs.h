@@ -1,6 +1,8 @@
 // Test support: a SQLite VFS over the default one that makes the store's folder read-only or its
 // disk full, as the kernel would (a read-only folder: files open read-only, no side file can be
-// made; a full disk: every write fails). Default VFS while it lives; the fault can change meanwhile.
+// made; a full disk: every write fails), or that opens files as their permission bits let their owner
+// when the tests run as root, who may write anything. Default VFS while it lives; the fault can
+// change meanwhile.
 #pragma once
 
 #include <sqlite3.h>
@@ -8,10 +10,13 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace engine::testing_store {
 
-enum class Fault { None, ReadOnlyFolder, DiskFull };
+// OwnerPermissions: a file without its owner's write bit (the store, its -wal or its -shm) opens
+// read-only, as it does for a player who is not root.
+enum class Fault { None, ReadOnlyFolder, DiskFull, OwnerPermissions };
 
 class FaultVfs {
   public:
@@ -38,20 +43,31 @@ class FaultVfs {
     struct File {
         sqlite3_file base;
         sqlite3_file* real;
+        const char* name;  // SQLite keeps it valid until the file is closed
     };
 
     static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static bool lacksOwnerWrite(const std::string& name) {
+        std::error_code ec;
+        auto status = std::filesystem::status(name, ec);
+        return !ec && std::filesystem::exists(status) &&
+               (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+    }
 
     static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
         File* wrapper = reinterpret_cast<File*>(file);
         wrapper->base.pMethods = nullptr;
         wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
-        if (fault_ == Fault::ReadOnlyFolder && name &&
-            (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL))) {
+        wrapper->name = name;
+        const bool storeFile = flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL);
+        if (fault_ == Fault::ReadOnlyFolder && name && storeFile) {
             std::error_code ec;
             if (!std::filesystem::exists(name, ec)) return SQLITE_CANTOPEN;  // nothing can be created
             flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
         }
+        if (fault_ == Fault::OwnerPermissions && name && storeFile && lacksOwnerWrite(name))
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
         int rc = real_->xOpen(real_, name, wrapper->real, flags, outFlags);
         if (rc == SQLITE_OK) wrapper->base.pMethods = &kMethods;
         return rc;
@@ -92,18 +108,24 @@ class FaultVfs {
     }
     static int sectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
     static int characteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-    // The shared-memory file beside a WAL store cannot be made in a read-only folder or on a full disk.
+    // The shared-memory file beside a WAL store cannot be made in a read-only folder or on a full disk;
+    // one without its owner's write bit is only read, as SQLite reports with SQLITE_READONLY.
     static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
         if (fault_ == Fault::ReadOnlyFolder) return SQLITE_CANTOPEN;
         if (fault_ == Fault::DiskFull) return SQLITE_FULL;
-        return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+        const char* name = reinterpret_cast<File*>(f)->name;
+        const bool readOnly =
+            fault_ == Fault::OwnerPermissions && name && lacksOwnerWrite(std::string(name) + "-shm");
+        int rc = real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+        return rc == SQLITE_OK && readOnly ? SQLITE_READONLY : rc;
     }
     static int shmLock(sqlite3_file* f, int offset, int n, int flags) {
         return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
     }
     static void shmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
     static int shmUnmap(sqlite3_file* f, int deleteFlag) {
-        return real(f)->pMethods->xShmUnmap(real(f), fault_ == Fault::None ? deleteFlag : 0);
+        const bool canDelete = fault_ == Fault::None || fault_ == Fault::OwnerPermissions;
+        return real(f)->pMethods->xShmUnmap(real(f), canDelete ? deleteFlag : 0);
     }
     static int fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
         *out = nullptr;  // no memory mapping: every read goes through read()

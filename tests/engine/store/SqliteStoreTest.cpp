@@ -1,6 +1,7 @@
 // The store on a real SQLite file: round trips across reopen, what reaches the file and when, a store
 // process killed mid-flush, bad files (garbage, foreign schema) moved aside with their bytes kept, a
-// damaged store salvaged, and stores that cannot be written (read-only folder, full disk, locked).
+// damaged store salvaged, and stores that cannot be written (read-only folder or file, full disk,
+// locked).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -363,6 +364,47 @@ TEST_F(SqliteStoreTest, StoreThatCannotBeWrittenIsReadAndKeepsChangesInMemory) {
         EXPECT_TRUE(reopened.getBoolForKey("lips[4]"));
         EXPECT_FALSE(reopened.hasKey("dress[2]"));
     }
+}
+
+// A store file made read-only for a while: the runs in that time leave nothing beside it that keeps
+// the runs after it, once the file can be written again, from storing their unlocks.
+TEST_F(SqliteStoreTest, ReadOnlyStoreFileGetsNoSideFilesAndLaterRunsStoreAgain) {
+    {
+        UserStore store;
+        store.open(dir.string());
+        store.setBoolForKey("leglevel", true);
+        store.close();
+    }
+    testing_store::FaultVfs vfs(testing_store::Fault::OwnerPermissions);
+    const auto writable = fs::status(file).permissions();
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = readBytes(file);
+    {
+        UserStore store;
+        store.open(dir.string());
+        EXPECT_TRUE(store.getBoolForKey("leglevel"));
+        store.setBoolForKey("lips[4]", true);
+        store.flush();
+        store.close();
+    }
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find(file.string() + " cannot be written"), std::string::npos) << errors()[0];
+    EXPECT_EQ(readBytes(file), before);
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(fs::exists(file.string() + side)) << side << " made beside a read-only store";
+
+    fs::permissions(file, writable);
+    {
+        UserStore store;
+        store.open(dir.string());
+        store.setBoolForKey("dress[2]", true);
+        store.flush();
+        store.close();
+    }
+    EXPECT_EQ(errors().size(), 1u) << errors().back();
+    Observer observer(file);
+    EXPECT_EQ(observer.valueOf("leglevel"), 1);
+    EXPECT_EQ(observer.valueOf("dress[2]"), 1);
 }
 
 TEST_F(SqliteStoreTest, DiskFullAtAFlushIsSaidOnceAndTheChangesWaitForTheNextFlush) {
