@@ -13,33 +13,41 @@
 namespace {
 
 struct ProgramRun {
-    int exitCode;
-    std::string stderrText, trace;
+    int exitCode;  // 124: still running when the time was up
+    std::string stdoutText, stderrText, trace;
 };
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the program with `arguments` (and the test's store and assets) under `environment` (words for
+// env(1)), stopped after 20 s.
+ProgramRun runVelmora(const testing_support::TempDir& dir, const std::string& arguments,
+                      const std::string& environment = {}) {
+    const std::string outPath = dir.str() + "/stdout.txt", errPath = dir.str() + "/stderr.txt";
+    std::string cmd = "env " + environment + " timeout 20 " + std::string(VELMORA_BINARY_DIR) + "/velmora " +
+                      arguments + " --store " + dir.str() + "/store --assets " + VELMORA_ASSET_DIR + " >" +
+                      outPath + " 2>" + errPath;
+    int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outPath), slurp(errPath), ""};
+}
 
 // Runs the program on `script` (written to a file unless `scriptPath` is given) with its trace in
 // `tracePath` (default: a file in `dir`).
 ProgramRun runProgram(const testing_support::TempDir& dir, const std::string& script,
                       std::string scriptPath = {}, std::string tracePath = {}) {
-    std::string errPath = dir.str() + "/stderr.txt";
     if (scriptPath.empty()) {
         scriptPath = dir.str() + "/script.txt";
         std::ofstream(scriptPath) << script;
     }
     if (tracePath.empty()) tracePath = dir.str() + "/trace.txt";
-    std::string cmd = std::string(VELMORA_BINARY_DIR) + "/velmora --headless --script " + scriptPath +
-                      " --trace " + tracePath + " --store " + dir.str() + "/store --assets " +
-                      VELMORA_ASSET_DIR + " 2>" + errPath;
-    int status = std::system(cmd.c_str());
-    auto slurp = [](const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    const bool regularTrace = std::filesystem::is_regular_file(tracePath);  // not /dev/full
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(errPath),
-            regularTrace ? slurp(tracePath) : ""};
+    ProgramRun run = runVelmora(dir, "--headless --script " + scriptPath + " --trace " + tracePath);
+    if (std::filesystem::is_regular_file(tracePath)) run.trace = slurp(tracePath);  // not /dev/full
+    return run;
 }
 
 TEST(Program, MalformedScriptExitsTwoNamingFileAndLine) {
@@ -75,6 +83,20 @@ TEST(Program, TraceThatCannotBeWrittenFailsTheRun) {
     ProgramRun run = runProgram(dir, "wait 3\nback\n", {}, "/dev/full");
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.stderrText.find("/dev/full: cannot write the trace"), std::string::npos) << run.stderrText;
+}
+
+// A window run with no display to show it on (a stale DISPLAY, no Wayland) says so and exits 1 at
+// once instead of running on with no window.
+TEST(Program, WindowRunWithoutADisplayExitsOne) {
+    int display = 99;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
+    testing_support::TempDir dir;
+    ProgramRun run =
+        runVelmora(dir, "", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:" + std::to_string(display));
+    EXPECT_EQ(run.exitCode, 1) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("cannot start the desktop platform: no display available"),
+              std::string::npos)
+        << run.stderrText;
 }
 
 }  // namespace
