@@ -3,10 +3,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/EngineSession.h"
 
@@ -83,6 +85,37 @@ TEST(Program, TraceThatCannotBeWrittenFailsTheRun) {
     ProgramRun run = runProgram(dir, "wait 3\nback\n", {}, "/dev/full");
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.stderrText.find("/dev/full: cannot write the trace"), std::string::npos) << run.stderrText;
+}
+
+// The usage goes to stdout for -h and --help (no display needed) and to stderr, after the problem,
+// for an unknown option.
+TEST(Program, HelpPrintsTheUsageAndAnUnknownOptionPrintsItAsAnError) {
+    testing_support::TempDir dir;
+    const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY";
+    ProgramRun help = runVelmora(dir, "--help", noDisplay);
+    EXPECT_EQ(help.exitCode, 0) << help.stderrText;
+    EXPECT_EQ(help.stdoutText.rfind("usage: scripts/play [options]\n", 0), 0u) << help.stdoutText;
+    EXPECT_EQ(runVelmora(dir, "-h", noDisplay).stdoutText, help.stdoutText);
+    ProgramRun unknown = runVelmora(dir, "--fullscreen", noDisplay);
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.stdoutText.empty());
+    EXPECT_EQ(unknown.stderrText, "velmora: unknown option '--fullscreen'\n\n" + help.stdoutText);
+}
+
+// A headless run without --trace (one that only takes screenshots) runs and writes no trace.
+TEST(Program, HeadlessRunWithoutATraceWritesNone) {
+    testing_support::TempDir dir;
+    const std::string script = dir.str() + "/shots.txt", shot = dir.str() + "/menu.png";
+    std::ofstream(script) << "wait 1\nscreenshot " << shot << "\n";
+    ProgramRun run = runVelmora(dir, "--headless --script " + script);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_TRUE(std::filesystem::is_regular_file(shot));
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"menu.png", "shots.txt", "stderr.txt", "stdout.txt", "store"}));
 }
 
 // A window run with no display to show it on (a stale DISPLAY, no Wayland) says so and exits 1 at

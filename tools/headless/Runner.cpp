@@ -17,8 +17,7 @@
 
 namespace runner {
 namespace {
-constexpr int kExitMalformedScript = 2;  // also an unreadable script or an unwritable trace
-constexpr double kLongestFrame = 0.25;   // seconds; longer stalls are not replayed
+constexpr double kLongestFrame = 0.25;  // seconds; longer stalls are not replayed
 
 // A trace stream that failed (disk full, a device that refuses writes) makes the run fail: a cut trace
 // must not pass for a whole one.
@@ -34,32 +33,39 @@ int runHeadless(const RunOptions& options) {
     // A folder opens as a stream on Linux and reads as nothing; it is no script.
     if (std::filesystem::is_directory(options.scriptPath, ec)) {
         std::fprintf(stderr, "%s: cannot read the script: it is a folder\n", options.scriptPath.c_str());
-        return kExitMalformedScript;
+        return kExitBadInput;
     }
     std::ifstream in(options.scriptPath);
     std::stringstream text;
     if (in) text << in.rdbuf();
     if (!in || in.bad()) {
         std::fprintf(stderr, "%s: cannot read the script\n", options.scriptPath.c_str());
-        return kExitMalformedScript;
+        return kExitBadInput;
     }
     std::vector<Command> commands;
     std::string error;
     if (!parseScript(text.str(), options.scriptPath, commands, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return kExitMalformedScript;
+        return kExitBadInput;
     }
-    std::ofstream trace(options.tracePath, std::ios::trunc);
-    if (!trace) {
-        std::fprintf(stderr, "%s: cannot write the trace\n", options.tracePath.c_str());
-        return kExitMalformedScript;
+    // Without --trace the run writes no trace (screenshots only, say).
+    std::ofstream trace;
+    std::function<void(const std::string&)> sink;
+    if (!options.tracePath.empty()) {
+        trace.open(options.tracePath, std::ios::trunc);
+        if (!trace) {
+            std::fprintf(stderr, "%s: cannot write the trace\n", options.tracePath.c_str());
+            return kExitBadInput;
+        }
+        sink = [&trace](const std::string& line) { trace << line << '\n'; };
     }
     {
-        GameSession session(options, [&trace](const std::string& line) { trace << line << '\n'; });
-        if (!session.launch()) return 1;
+        GameSession session(options, sink);
+        if (!session.launch()) return kExitCannotStart;
         session.runScript(commands, error);
     }
-    return traceWritten(trace, options.tracePath) ? 0 : kExitMalformedScript;
+    if (trace.is_open() && !traceWritten(trace, options.tracePath)) return kExitBadInput;
+    return kExitDone;
 }
 
 int runWindow(const RunOptions& options) {
@@ -69,13 +75,13 @@ int runWindow(const RunOptions& options) {
         traceFile.open(options.tracePath, std::ios::trunc);
         if (!traceFile) {
             std::fprintf(stderr, "%s: cannot write the trace\n", options.tracePath.c_str());
-            return kExitMalformedScript;
+            return kExitBadInput;
         }
         // Flushed per line: a window run usually ends by being closed or killed.
         sink = [&traceFile](const std::string& line) { traceFile << line << std::endl; };
     }
     GameSession session(options, sink);
-    if (!session.launch()) return 1;
+    if (!session.launch()) return kExitCannotStart;
     auto* director = engine::Director::getInstance();
     auto* app = engine::Application::getInstance();
     double last = engine::platform::nowSeconds();
@@ -130,8 +136,8 @@ int runWindow(const RunOptions& options) {
         updateHost(static_cast<float>(dt));
         director->mainLoopStep(static_cast<float>(dt), true);
     }
-    if (traceFile.is_open() && !traceWritten(traceFile, options.tracePath)) return kExitMalformedScript;
-    return 0;
+    if (traceFile.is_open() && !traceWritten(traceFile, options.tracePath)) return kExitBadInput;
+    return kExitDone;
 }
 }  // namespace
 
