@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/desktop/HostActivity.h"
@@ -28,6 +29,24 @@ bool traceWritten(std::ofstream& trace, const std::string& path) {
     return false;
 }
 
+using TraceSink = std::function<void(const std::string&)>;
+
+// Opens the run's trace file and a sink writing to it; without a path there is neither and the run
+// writes no trace. False, said on stderr, when the file cannot be written.
+bool openTrace(const std::string& path, bool flushEachLine, std::ofstream& file, TraceSink& sink) {
+    if (path.empty()) return true;
+    file.open(path, std::ios::trunc);
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot write the trace\n", path.c_str());
+        return false;
+    }
+    if (flushEachLine)
+        sink = [&file](const std::string& line) { file << line << std::endl; };
+    else
+        sink = [&file](const std::string& line) { file << line << '\n'; };
+    return true;
+}
+
 int runHeadless(const RunOptions& options) {
     std::error_code ec;
     // A folder opens as a stream on Linux and reads as nothing; it is no script.
@@ -48,17 +67,9 @@ int runHeadless(const RunOptions& options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kExitBadInput;
     }
-    // Without --trace the run writes no trace (screenshots only, say).
     std::ofstream trace;
-    std::function<void(const std::string&)> sink;
-    if (!options.tracePath.empty()) {
-        trace.open(options.tracePath, std::ios::trunc);
-        if (!trace) {
-            std::fprintf(stderr, "%s: cannot write the trace\n", options.tracePath.c_str());
-            return kExitBadInput;
-        }
-        sink = [&trace](const std::string& line) { trace << line << '\n'; };
-    }
+    TraceSink sink;
+    if (!openTrace(options.tracePath, /*flushEachLine=*/false, trace, sink)) return kExitBadInput;
     {
         GameSession session(options, sink);
         if (!session.launch()) return kExitCannotStart;
@@ -70,16 +81,9 @@ int runHeadless(const RunOptions& options) {
 
 int runWindow(const RunOptions& options) {
     std::ofstream traceFile;
-    std::function<void(const std::string&)> sink;
-    if (!options.tracePath.empty()) {
-        traceFile.open(options.tracePath, std::ios::trunc);
-        if (!traceFile) {
-            std::fprintf(stderr, "%s: cannot write the trace\n", options.tracePath.c_str());
-            return kExitBadInput;
-        }
-        // Flushed per line: a window run usually ends by being closed or killed.
-        sink = [&traceFile](const std::string& line) { traceFile << line << std::endl; };
-    }
+    TraceSink sink;
+    // Flushed per line: a window run usually ends by being closed or killed.
+    if (!openTrace(options.tracePath, /*flushEachLine=*/true, traceFile, sink)) return kExitBadInput;
     GameSession session(options, sink);
     if (!session.launch()) return kExitCannotStart;
     auto* director = engine::Director::getInstance();
