@@ -36,7 +36,10 @@ constexpr const char* kVoidSignature = "()V";
 constexpr const char* kFloatSignature = "()F";
 constexpr const char* kFontName = "Marker Felt.ttf";
 
-constexpr float kVideoSeconds = 2.0f;
+constexpr float kVideoSeconds = 2.0f;  // the bar's run
+// When the options refuse rewards the video ends with a line saying so, shown this long after the
+// bar has run out, so a refused reward does not look like a granted one.
+constexpr float kRefusalSeconds = 1.0f;
 constexpr float kNoticeSeconds = 1.5f;
 
 // Layout as fractions of the output size.
@@ -44,6 +47,7 @@ constexpr float kVideoTitleY = 0.42f;
 constexpr float kVideoBarY = 0.55f;
 constexpr float kVideoBarWidth = 0.6f;
 constexpr float kVideoBarHeight = 0.02f;
+constexpr float kVideoRefusalY = 0.62f;
 constexpr float kTitleTextHeight = 0.05f;
 // Notices are brief toasts in the bottom right corner, below every screen's buttons, clear of the
 // caption centred at the bottom and far from the title.
@@ -72,6 +76,7 @@ constexpr Color4B kBannerColour{30, 30, 40, 210};
 constexpr engine::Color3B kTextColour{255, 255, 255};
 
 constexpr const char* kVideoTitle = "Rewarded video";
+constexpr const char* kVideoRefusal = "No reward given";
 constexpr const char* kExitQuestion = "Do you want to quit the game?";
 constexpr const char* kExitYes = "Quit";
 constexpr const char* kExitNo = "Stay";
@@ -125,6 +130,15 @@ HostState& state() {
 
 bool windowRun() {
     return !state().options.headless;
+}
+
+bool refusingRewards() {
+    return state().options.rewards == runner::RewardAnswer::Refuse;
+}
+
+// Length of the video's closing line: only a refusing host shows one.
+float refusalSeconds() {
+    return refusingRewards() ? kRefusalSeconds : 0.0f;
 }
 
 void announce(const char* method) {
@@ -222,9 +236,12 @@ void drawVideo(Renderer& renderer, engine::Size output) {
     Rect track(output.width * (1 - kVideoBarWidth) / 2, output.height * kVideoBarY,
                output.width * kVideoBarWidth, output.height * kVideoBarHeight);
     drawRect(renderer, track, kBarTrack);
+    const float endCard = refusalSeconds();
     Rect fill = track;
-    fill.size.width *= std::clamp(host.videoRemaining / kVideoSeconds, 0.0f, 1.0f);
+    fill.size.width *= std::clamp((host.videoRemaining - endCard) / kVideoSeconds, 0.0f, 1.0f);
     drawRect(renderer, fill, kBarFill);
+    if (host.videoRemaining <= endCard)
+        drawText(renderer, kVideoRefusal, titleHeight, {output.width / 2, output.height * kVideoRefusalY});
 }
 
 void drawNotice(Renderer& renderer, engine::Size output, const Notice& notice) {
@@ -283,7 +300,7 @@ void startRewardedVideo() {
     // Headless: the script grants the reward with its `reward` line.
     if (!windowRun()) return;
     HostState& host = state();
-    if (host.videoRemaining <= 0) host.videoRemaining = kVideoSeconds;
+    if (host.videoRemaining <= 0) host.videoRemaining = kVideoSeconds + refusalSeconds();
 }
 
 // The question is drawn in the window; the frame loop and the module's timers go on meanwhile.
@@ -426,7 +443,7 @@ void updateHost(float dt) {
         host.videoRemaining -= dt;
         if (host.videoRemaining <= 0) {
             host.videoRemaining = 0;
-            if (host.options.rewards == runner::RewardAnswer::Grant) {
+            if (!refusingRewards()) {
                 grantReward();
             } else {
                 announce("reward refused");

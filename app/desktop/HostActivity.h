@@ -28,5 +28,6 @@ bool hostTakesEvent(const engine::platform::Event& event);
 // True while the exit question is shown (window runs).
 bool exitQuestionShown();
 // Advances the stand-in video and the notices by dt seconds (once per frame, on the engine thread);
-// a video that ends grants its reward from here unless the options refuse rewards.
+// a video that ends grants its reward from here unless the options refuse rewards, in which case its
+// bar is followed by a line saying that no reward is given.
 void updateHost(float dt);

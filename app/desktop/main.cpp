@@ -7,14 +7,15 @@
 int main(int argc, char** argv) {
     engine::platform::ignoreFileSizeLimitSignal();
     runner::RunOptions options;
-    std::string error;
-    if (!runner::parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "velmora: %s\n", error.c_str());
-        std::fprintf(stderr,
-                     "usage: velmora [--headless --script FILE --trace FILE] [--store DIR] [--assets DIR]\n"
-                     "               [--seed N] [--language CODE] [--view-scale F] [--rewards grant|refuse]\n"
-                     "               [--window WxH] [--log]\n");
-        return 2;
+    const runner::ParseOutcome parsed = runner::parseOptions(argc, argv, options);
+    if (parsed.kind == runner::ParseOutcome::Kind::Help) {
+        std::fputs(runner::usageText().c_str(), stdout);
+        return runner::kExitDone;
     }
+    if (parsed.kind == runner::ParseOutcome::Kind::Bad) {
+        std::fprintf(stderr, "velmora: %s\n\n%s", parsed.error.c_str(), runner::usageText().c_str());
+        return runner::kExitBadInput;
+    }
+    for (const std::string& note : parsed.notes) std::fprintf(stderr, "velmora: %s\n", note.c_str());
     return runner::runGame(options);
 }

@@ -14,8 +14,10 @@ constexpr size_t kCodeLength = 2;
 
 std::string g_override;
 
+}  // namespace
+
 // "de_DE.UTF-8", "pt:en", "sr@latin" -> the lowercased two-letter code; empty when there is none.
-std::string languageOf(const std::string& locale) {
+std::string languageCodeOf(const std::string& locale) {
     const size_t end = locale.find_first_of("_.@:");
     std::string code = locale.substr(0, end);
     for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -26,17 +28,15 @@ std::string languageOf(const std::string& locale) {
     return code;
 }
 
-}  // namespace
-
 std::string currentLanguageCode() {
     if (!g_override.empty()) {
-        std::string code = languageOf(g_override);
+        std::string code = languageCodeOf(g_override);
         return code.empty() ? g_override : code;
     }
     for (const char* name : kLocaleVariables) {
         const char* value = std::getenv(name);
         if (!value || !*value) continue;
-        std::string code = languageOf(value);
+        std::string code = languageCodeOf(value);
         if (!code.empty()) return code;
     }
     return kDefaultLanguage;

@@ -13,6 +13,8 @@ struct Parsed {
     bool ok;
     runner::RunOptions options;
     std::string error;
+    std::vector<std::string> notes;
+    bool help;
 };
 
 Parsed parse(std::vector<std::string> args) {
@@ -20,7 +22,12 @@ Parsed parse(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     Parsed p;
-    p.ok = runner::parseOptions(static_cast<int>(argv.size()), argv.data(), p.options, p.error);
+    runner::ParseOutcome outcome =
+        runner::parseOptions(static_cast<int>(argv.size()), argv.data(), p.options);
+    p.ok = outcome.kind == runner::ParseOutcome::Kind::Run;
+    p.help = outcome.kind == runner::ParseOutcome::Kind::Help;
+    p.error = outcome.error;
+    p.notes = outcome.notes;
     return p;
 }
 
@@ -64,12 +71,64 @@ TEST(RunOptions, RejectsBadValuesWithAClearMessage) {
         {{"--assets", ""}, "--assets needs a value, not an empty one"},
         {{"--store"}, "--store needs a value"},
         {{"--" + longValue}, "unknown option '--" + longValue.substr(0, 78) + "...'"},
+        {{"--rewards", "maybe"}, "--rewards takes grant or refuse, not 'maybe'"},
+        {{"--headless"}, "--headless needs --script FILE"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);
         EXPECT_FALSE(p.ok) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
         EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
         EXPECT_LE(p.error.size(), 200u);
+    }
+}
+
+TEST(RunOptions, HeadlessRunNeedsAScriptButNoTrace) {
+    Parsed p = parse({"--headless", "--script", "s.txt"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.tracePath.empty());
+}
+
+// Help comes before everything after it: a bad option later on the line does not hide it.
+TEST(RunOptions, HelpAsksForTheUsageText) {
+    for (const char* help : {"-h", "--help"}) {
+        Parsed p = parse({"--log", help, "--seed", "x"});
+        EXPECT_TRUE(p.help) << help;
+        EXPECT_FALSE(p.ok);
+    }
+    const std::string usage = runner::usageText();
+    for (const char* word :
+         {"usage: scripts/play", "--headless", "--script FILE", "--trace FILE", "--store DIR", "--assets DIR",
+          "--seed N", "--language CODE", "--view-scale F", "--rewards grant|refuse", "--window WxH", "--log",
+          "-h, --help", "drag X1 Y1 X2 Y2 STEPS, back", "screenshot FILE", "Exit codes:\n  0  "})
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
+    // A bad value's message and the usage name the same range.
+    EXPECT_NE(usage.find("takes WIDTHxHEIGHT, each from 64 to 16384"), std::string::npos);
+}
+
+// A two-letter code is taken as it is; anything else is taken as before, said once.
+TEST(RunOptions, LanguageTakesTwoLetterCodesAndSaysSoForAnythingElse) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string note;  // empty: none
+    } cases[] = {
+        {{"--language", "de"}, ""},
+        {{"--language", "FR"}, ""},
+        {{"--language", "english"},
+         "--language takes a two-letter ISO 639-1 code such as en or de, not "
+         "'english'; the main menu shows its English title"},
+        {{"--language", "de_DE.UTF-8"}, "not 'de_DE.UTF-8'; taking 'de'"},
+        {{"--language", "xx1", "--language", "e"}, "not 'e'"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.language, c.args.back());
+        if (c.note.empty()) {
+            EXPECT_TRUE(p.notes.empty()) << c.args.back();
+            continue;
+        }
+        ASSERT_EQ(p.notes.size(), 1u) << c.args.back();
+        EXPECT_NE(p.notes[0].find(c.note), std::string::npos) << p.notes[0];
     }
 }
 

@@ -32,11 +32,14 @@ GameSession::GameSession(const RunOptions& options, std::function<void(const std
     : options_(options) {
     engine::trace::setSink(std::move(traceSink));
     engine::setLogToStderr(options.logToStderr);
+    // Without a platform (no display) there is nothing to run on: the platform has said why, and
+    // launch() fails.
+    platformReady_ = options.headless || engine::platform::init();
+    if (!platformReady_) return;
     engine::backends::Selection selection;
     selection.headless = options.headless;
     selection.windowWidth = options.windowWidth;
     selection.windowHeight = options.windowHeight;
-    if (!options.headless) engine::platform::init();
     engine::backends::select(selection);
     engine::files::setAssetRoot(options.assetDir.empty() ? defaultAssetDir() : options.assetDir);
     engine::TextureCache::getInstance().removeAll();  // images of an earlier session's asset folder
@@ -53,14 +56,20 @@ GameSession::GameSession(const RunOptions& options, std::function<void(const std
 }
 
 GameSession::~GameSession() {
+    // The director's reset starts the frame count of the next run; the lines that close this one
+    // (the store's closing flush) still carry this run's last frame.
+    const uint64_t lastFrame = engine::trace::frame();
     engine::Director::getInstance()->reset();
+    engine::trace::setFrame(lastFrame);
     delete engine::Application::getInstance();
     engine::UserStore::getInstance().close();
+    engine::trace::setFrame(0);
     engine::setLanguageOverride("");
     engine::trace::setSink({});
 }
 
 bool GameSession::launch() {
+    if (!platformReady_) return false;
     // A Java host already ran the init hook when it loaded the module.
     if (!options_.keepInstalledJavaBridge || !engine::Application::getInstance())
         engine::native_app_init(nullptr);

@@ -23,7 +23,8 @@ class GameSession {
     GameSession(const RunOptions& options, std::function<void(const std::string&)> traceSink);
     ~GameSession();
 
-    // Native init hook, GL attributes, launch handler. False when the launch handler fails.
+    // Native init hook, GL attributes, launch handler. False when the launch handler fails or a window
+    // run has no platform to run on (no display).
     bool launch();
     // Engine only, with `scene` as the first scene (engine tests and demos).
     bool startWithScene(engine::Scene* scene);
@@ -47,6 +48,7 @@ class GameSession {
   private:
     engine::Vec2 designToWindow(engine::Vec2 p) const;
     RunOptions options_;
+    bool platformReady_ = false;
 };
 
 // Frame length of the virtual clock.

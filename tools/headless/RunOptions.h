@@ -1,10 +1,12 @@
 // Options of one run of the game program, parsed from the command line (scripts/play passes its
 // arguments through). Desktop runs open a window; headless runs follow a script on a virtual clock.
+// One table of options feeds both the parser's checks and the usage text.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace runner {
 
@@ -13,7 +15,7 @@ enum class RewardAnswer { Grant, Refuse };
 struct RunOptions {
     bool headless = false;
     std::string scriptPath;  // headless: required
-    std::string tracePath;   // headless: required
+    std::string tracePath;   // empty: no trace
     std::string storeDir;    // empty: the per-user writable folder
     std::string assetDir;    // empty: the generated placeholder assets of the build
     std::optional<uint64_t> seed;
@@ -28,10 +30,25 @@ struct RunOptions {
     bool keepInstalledJavaBridge = false;
 };
 
-// Parses argv; on a bad option writes the problem to `error` and returns false.
-bool parseOptions(int argc, char** argv, RunOptions& options, std::string& error);
+// Exit codes of the game program.
+constexpr int kExitDone = 0;
+constexpr int kExitCannotStart = 1;  // no display for a window, or the launch failed
+constexpr int kExitBadInput = 2;     // a bad option, a malformed or unreadable script, an unwritable trace
 
-// Runs the game as the options say; returns the process exit code (0, or 2 for a malformed script).
+struct ParseOutcome {
+    enum class Kind { Run, Help, Bad };
+    Kind kind = Kind::Run;
+    std::string error;               // Bad: what is wrong
+    std::vector<std::string> notes;  // Run: values taken with a fallback, each to be said once
+};
+
+// Parses argv into `options`; -h or --help asks for the usage text instead of a run.
+ParseOutcome parseOptions(int argc, char** argv, RunOptions& options);
+
+// Every option with its meaning, default and range, the script commands and the exit codes.
+std::string usageText();
+
+// Runs the game as the options say; returns the process exit code (kExit...).
 int runGame(const RunOptions& options);
 
 }  // namespace runner

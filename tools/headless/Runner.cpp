@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/desktop/HostActivity.h"
@@ -17,8 +18,7 @@
 
 namespace runner {
 namespace {
-constexpr int kExitMalformedScript = 2;  // also an unreadable script or an unwritable trace
-constexpr double kLongestFrame = 0.25;   // seconds; longer stalls are not replayed
+constexpr double kLongestFrame = 0.25;  // seconds; longer stalls are not replayed
 
 // A trace stream that failed (disk full, a device that refuses writes) makes the run fail: a cut trace
 // must not pass for a whole one.
@@ -29,53 +29,63 @@ bool traceWritten(std::ofstream& trace, const std::string& path) {
     return false;
 }
 
+using TraceSink = std::function<void(const std::string&)>;
+
+// Opens the run's trace file and a sink writing to it; without a path there is neither and the run
+// writes no trace. False, said on stderr, when the file cannot be written.
+bool openTrace(const std::string& path, bool flushEachLine, std::ofstream& file, TraceSink& sink) {
+    if (path.empty()) return true;
+    file.open(path, std::ios::trunc);
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot write the trace\n", path.c_str());
+        return false;
+    }
+    if (flushEachLine)
+        sink = [&file](const std::string& line) { file << line << std::endl; };
+    else
+        sink = [&file](const std::string& line) { file << line << '\n'; };
+    return true;
+}
+
 int runHeadless(const RunOptions& options) {
     std::error_code ec;
     // A folder opens as a stream on Linux and reads as nothing; it is no script.
     if (std::filesystem::is_directory(options.scriptPath, ec)) {
         std::fprintf(stderr, "%s: cannot read the script: it is a folder\n", options.scriptPath.c_str());
-        return kExitMalformedScript;
+        return kExitBadInput;
     }
     std::ifstream in(options.scriptPath);
     std::stringstream text;
     if (in) text << in.rdbuf();
     if (!in || in.bad()) {
         std::fprintf(stderr, "%s: cannot read the script\n", options.scriptPath.c_str());
-        return kExitMalformedScript;
+        return kExitBadInput;
     }
     std::vector<Command> commands;
     std::string error;
     if (!parseScript(text.str(), options.scriptPath, commands, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return kExitMalformedScript;
+        return kExitBadInput;
     }
-    std::ofstream trace(options.tracePath, std::ios::trunc);
-    if (!trace) {
-        std::fprintf(stderr, "%s: cannot write the trace\n", options.tracePath.c_str());
-        return kExitMalformedScript;
-    }
+    std::ofstream trace;
+    TraceSink sink;
+    if (!openTrace(options.tracePath, /*flushEachLine=*/false, trace, sink)) return kExitBadInput;
     {
-        GameSession session(options, [&trace](const std::string& line) { trace << line << '\n'; });
-        if (!session.launch()) return 1;
+        GameSession session(options, sink);
+        if (!session.launch()) return kExitCannotStart;
         session.runScript(commands, error);
     }
-    return traceWritten(trace, options.tracePath) ? 0 : kExitMalformedScript;
+    if (trace.is_open() && !traceWritten(trace, options.tracePath)) return kExitBadInput;
+    return kExitDone;
 }
 
 int runWindow(const RunOptions& options) {
     std::ofstream traceFile;
-    std::function<void(const std::string&)> sink;
-    if (!options.tracePath.empty()) {
-        traceFile.open(options.tracePath, std::ios::trunc);
-        if (!traceFile) {
-            std::fprintf(stderr, "%s: cannot write the trace\n", options.tracePath.c_str());
-            return kExitMalformedScript;
-        }
-        // Flushed per line: a window run usually ends by being closed or killed.
-        sink = [&traceFile](const std::string& line) { traceFile << line << std::endl; };
-    }
+    TraceSink sink;
+    // Flushed per line: a window run usually ends by being closed or killed.
+    if (!openTrace(options.tracePath, /*flushEachLine=*/true, traceFile, sink)) return kExitBadInput;
     GameSession session(options, sink);
-    if (!session.launch()) return 1;
+    if (!session.launch()) return kExitCannotStart;
     auto* director = engine::Director::getInstance();
     auto* app = engine::Application::getInstance();
     double last = engine::platform::nowSeconds();
@@ -130,8 +140,8 @@ int runWindow(const RunOptions& options) {
         updateHost(static_cast<float>(dt));
         director->mainLoopStep(static_cast<float>(dt), true);
     }
-    if (traceFile.is_open() && !traceWritten(traceFile, options.tracePath)) return kExitMalformedScript;
-    return 0;
+    if (traceFile.is_open() && !traceWritten(traceFile, options.tracePath)) return kExitBadInput;
+    return kExitDone;
 }
 }  // namespace
 

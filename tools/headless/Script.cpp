@@ -13,25 +13,26 @@ struct Syntax {
     const char* word;
     Command::Kind kind;
     const char* operands;  // f = number, n = whole number >= 0, w = word
+    const char* names;     // the operands as the usage names them
 };
 
 // One row per command word.
 constexpr Syntax kSyntax[] = {
-    {"wait", Command::Kind::Wait, "f"},             // wait SECONDS
-    {"frames", Command::Kind::Frames, "n"},         // frames N
-    {"tap", Command::Kind::Tap, "ff"},              // tap X Y
-    {"down", Command::Kind::Down, "ff"},            // down X Y
-    {"move", Command::Kind::Move, "ff"},            // move X Y
-    {"up", Command::Kind::Up, "ff"},                // up X Y
-    {"drag", Command::Kind::Drag, "ffffn"},         // drag X1 Y1 X2 Y2 STEPS
-    {"back", Command::Kind::Back, ""},              // back key
-    {"key", Command::Kind::Key, "n"},               // key CODE
-    {"reward", Command::Kind::Reward, ""},          // the host grants a rewarded video
-    {"host-scale", Command::Kind::HostScale, "f"},  // host's view-scale answer
-    {"host-lacks", Command::Kind::HostLacks, "w"},  // host-lacks METHOD
-    {"background", Command::Kind::Background, ""},
-    {"foreground", Command::Kind::Foreground, ""},
-    {"screenshot", Command::Kind::Screenshot, "w"},  // screenshot FILE
+    {"wait", Command::Kind::Wait, "f", "SECONDS"},
+    {"frames", Command::Kind::Frames, "n", "N"},
+    {"tap", Command::Kind::Tap, "ff", "X Y"},
+    {"down", Command::Kind::Down, "ff", "X Y"},
+    {"move", Command::Kind::Move, "ff", "X Y"},
+    {"up", Command::Kind::Up, "ff", "X Y"},
+    {"drag", Command::Kind::Drag, "ffffn", "X1 Y1 X2 Y2 STEPS"},
+    {"back", Command::Kind::Back, "", ""},  // back key
+    {"key", Command::Kind::Key, "n", "CODE"},
+    {"reward", Command::Kind::Reward, "", ""},           // the host grants a rewarded video
+    {"host-scale", Command::Kind::HostScale, "f", "F"},  // host's view-scale answer
+    {"host-lacks", Command::Kind::HostLacks, "w", "METHOD"},
+    {"background", Command::Kind::Background, "", ""},
+    {"foreground", Command::Kind::Foreground, "", ""},
+    {"screenshot", Command::Kind::Screenshot, "w", "FILE"},  // PNG
 };
 
 // Largest whole-number operand (frames, drag steps, key code) and longest wait: a script asking
@@ -48,6 +49,16 @@ bool number(const std::string& token, double& out) {
 }
 
 }  // namespace
+
+std::string scriptCommandSummary() {
+    std::string summary;
+    for (const Syntax& s : kSyntax) {
+        if (!summary.empty()) summary += ", ";
+        summary += s.word;
+        if (*s.names) summary += std::string(" ") + s.names;
+    }
+    return summary;
+}
 
 std::string quoteToken(std::string_view token) {
     if (token.size() <= kMaxQuotedChars) return "'" + std::string(token) + "'";

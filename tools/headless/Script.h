@@ -39,6 +39,9 @@ struct Command {
 // `token` in single quotes for an error message, cut to its first 80 characters ("..." marks a cut).
 std::string quoteToken(std::string_view token);
 
+// Every command word with its operands, in one line ("wait SECONDS, frames N, tap X Y, ...").
+std::string scriptCommandSummary();
+
 bool parseScript(const std::string& text, const std::string& fileName, std::vector<Command>& out,
                  std::string& error);
 

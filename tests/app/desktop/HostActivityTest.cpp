@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/java/JavaBridge.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/UserStore.h"
 #include "tests/app/TraceLines.h"
@@ -130,6 +131,19 @@ class HostOverlayTest : public HostActivityTest {
         return {p[0], p[1], p[2], p[3]};
     }
     static bool isBlack(engine::Color4B c) { return c.r < 4 && c.g < 4 && c.b < 4; }
+    // Near-white pixels (text) in the rows between two fractions of the window's height.
+    int brightPixelsInBand(float fromY, float toY) {
+        engine::Director::getInstance()->renderScene();
+        engine::render::Image image;
+        EXPECT_TRUE(engine::Director::getInstance()->getOpenGLView()->renderer()->readPixels(nullptr, image));
+        int count = 0;
+        for (int y = static_cast<int>(fromY * image.height); y < static_cast<int>(toY * image.height); ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+                count += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        return count;
+    }
 };
 
 TEST_F(HostOverlayTest, VideoShadesTheWindowAndItsBarCountsDown) {
@@ -171,6 +185,29 @@ engine::platform::Event windowEvent(engine::platform::Event::Type type, float x 
 }
 
 using EventType = engine::platform::Event::Type;
+
+// Refused rewards: once its bar has run out, the stand-in video says for a moment that no reward is
+// given, still covering the game, so a refused reward never looks like a granted one.
+TEST_F(HostOverlayTest, RefusingVideoSaysAtItsEndThatNoRewardIsGiven) {
+    engine::files::setAssetRoot(VELMORA_ASSET_DIR);  // the host's font
+    for (runner::RewardAnswer answer : {runner::RewardAnswer::Grant, runner::RewardAnswer::Refuse}) {
+        const bool refuse = answer == runner::RewardAnswer::Refuse;
+        SCOPED_TRACE(refuse ? "refuse" : "grant");
+        runner::RunOptions run = options(false);
+        run.rewards = answer;
+        installDesktopHost(run);
+        AdmobHelper::hint_rewarded();
+        EXPECT_EQ(brightPixelsInBand(0.58f, 0.66f), 0) << "nothing below the bar while the video plays";
+        updateHost(2.05f);  // the bar has run out
+        EXPECT_EQ(!isBlack(pixelAt(0.02f, 0.02f)), refuse) << "the video still covers the game";
+        EXPECT_EQ(brightPixelsInBand(0.58f, 0.66f) > 20, refuse) << "a line of text below the bar";
+        EXPECT_EQ(hostTakesEvent(windowEvent(EventType::TouchDown, 150, 200)), refuse);
+        EXPECT_EQ(hostTakesEvent(windowEvent(EventType::TouchUp, 150, 200)), refuse);
+        updateHost(1.0f);
+        EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f))) << "and then it ends";
+        EXPECT_EQ(trace.count(kRewardLine), 1u) << "granted in the grant run only";
+    }
+}
 
 // The stand-in video covers the game and takes every touch and key while it plays; the end of a
 // touch that began on the game still reaches the game.
