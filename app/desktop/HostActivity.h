@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/platform/Platform.h"
-#include "tools/headless/RunOptions.h"
+#include "app/desktop/RunOptions.h"
 
 // Fills a fresh in-process Java backend with the host's methods and installs it; window runs also
 // get the host's overlay (stand-in video, notices) drawn after the scene.

@@ -14,7 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/java/jni/JniBackend.h"
 #include "engine/platform/Process.h"
-#include "tools/headless/RunOptions.h"
+#include "app/desktop/RunOptions.h"
 
 namespace {
 

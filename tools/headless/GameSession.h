@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "tools/headless/RunOptions.h"
+#include "app/desktop/RunOptions.h"
 #include "tools/headless/Script.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
-// runGame: the headless script run and the desktop window loop.
+// runGame: the headless script run and the desktop window loop; runProgram: the command line in front
+// of it (usage, bad options, notes).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,12 +9,12 @@
 #include <sstream>
 
 #include "app/desktop/HostActivity.h"
+#include "app/desktop/RunOptions.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/platform/Platform.h"
 #include "tools/headless/GameSession.h"
-#include "tools/headless/RunOptions.h"
 #include "tools/headless/Script.h"
 
 namespace runner {
@@ -147,6 +148,22 @@ int runWindow(const RunOptions& options) {
 
 int runGame(const RunOptions& options) {
     return options.headless ? runHeadless(options) : runWindow(options);
+}
+
+int runProgram(int argc, char** argv) {
+    RunOptions options;
+    const ParseOutcome parsed = parseOptions(argc, argv, options);
+    if (parsed.kind == ParseOutcome::Kind::Help) {
+        std::fputs(usageText(scriptCommandSummary()).c_str(), stdout);
+        return kExitDone;
+    }
+    if (parsed.kind == ParseOutcome::Kind::Bad) {
+        std::fprintf(stderr, "velmora: %s\n\n%s", parsed.error.c_str(),
+                     usageText(scriptCommandSummary()).c_str());
+        return kExitBadInput;
+    }
+    for (const std::string& note : parsed.notes) std::fprintf(stderr, "velmora: %s\n", note.c_str());
+    return runGame(options);
 }
 
 }  // namespace runner

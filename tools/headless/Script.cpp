@@ -6,6 +6,8 @@
 #include <limits>
 #include <sstream>
 
+#include "app/desktop/RunOptions.h"
+
 namespace runner {
 namespace {
 
@@ -40,8 +42,6 @@ constexpr Syntax kSyntax[] = {
 constexpr double kMaxWholeNumber = 1e9;
 constexpr double kMaxWaitSeconds = 1e7;
 
-constexpr size_t kMaxQuotedChars = 80;
-
 bool number(const std::string& token, double& out) {
     char* end = nullptr;
     out = std::strtod(token.c_str(), &end);
@@ -58,11 +58,6 @@ std::string scriptCommandSummary() {
         if (*s.names) summary += std::string(" ") + s.names;
     }
     return summary;
-}
-
-std::string quoteToken(std::string_view token) {
-    if (token.size() <= kMaxQuotedChars) return "'" + std::string(token) + "'";
-    return "'" + std::string(token.substr(0, kMaxQuotedChars)) + "...'";
 }
 
 bool parseScript(const std::string& text, const std::string& fileName, std::vector<Command>& out,

@@ -36,9 +36,6 @@ struct Command {
     int line = 0;
 };
 
-// `token` in single quotes for an error message, cut to its first 80 characters ("..." marks a cut).
-std::string quoteToken(std::string_view token);
-
 // Every command word with its operands, in one line ("wait SECONDS, frames N, tap X Y, ...").
 std::string scriptCommandSummary();
 

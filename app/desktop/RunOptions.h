@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runner {
@@ -45,10 +46,17 @@ struct ParseOutcome {
 // Parses argv into `options`; -h or --help asks for the usage text instead of a run.
 ParseOutcome parseOptions(int argc, char** argv, RunOptions& options);
 
-// Every option with its meaning, default and range, the script commands and the exit codes.
-std::string usageText();
+// Every option with its meaning, default and range, the script commands (as the script reader
+// lists them) and the exit codes.
+std::string usageText(std::string_view scriptCommands);
 
-// Runs the game as the options say; returns the process exit code (kExit...).
+// `token` in single quotes for an error message, cut to its first 80 characters ("..." marks a cut).
+std::string quoteToken(std::string_view token);
+
+// The two ways into a run, both carried out by the game session's runner (tools/headless):
+// runGame runs the game as the options say; runProgram parses argv, prints the usage for --help
+// or a bad option, and then runs. Each returns the process exit code (kExit...).
 int runGame(const RunOptions& options);
+int runProgram(int argc, char** argv);
 
 }  // namespace runner

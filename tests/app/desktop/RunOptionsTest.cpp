@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/headless/RunOptions.h"
+#include "app/desktop/RunOptions.h"
+#include "tools/headless/Script.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(RunOptions, HelpAsksForTheUsageText) {
         EXPECT_TRUE(p.help) << help;
         EXPECT_FALSE(p.ok);
     }
-    const std::string usage = runner::usageText();
+    const std::string usage = runner::usageText(runner::scriptCommandSummary());
     for (const char* word :
          {"usage: scripts/play", "--headless", "--script FILE", "--trace FILE", "--store DIR", "--assets DIR",
           "--seed N", "--language CODE", "--view-scale F", "--rewards grant|refuse", "--window WxH", "--log",

@@ -1,5 +1,5 @@
 // Command-line parsing and usage text of the game program, both from one table of options.
-#include "tools/headless/RunOptions.h"
+#include "app/desktop/RunOptions.h"
 
 #include <cerrno>
 #include <charconv>
@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "engine/platform/Language.h"
-#include "tools/headless/Script.h"
 
 namespace runner {
 namespace {
@@ -17,6 +16,7 @@ namespace {
 constexpr int kMaxWindowSide = 16384;
 constexpr int kMinWindowSide = 64;
 constexpr size_t kUsageNameColumn = 26;  // the meanings start in this column
+constexpr size_t kMaxQuotedChars = 80;
 
 // A finite number >= 0 that fits a float, written in full.
 bool parseScale(const char* text, float& out) {
@@ -156,6 +156,11 @@ std::string languageNote(const std::string& value) {
 }
 }  // namespace
 
+std::string quoteToken(std::string_view token) {
+    if (token.size() <= kMaxQuotedChars) return "'" + std::string(token) + "'";
+    return "'" + std::string(token.substr(0, kMaxQuotedChars)) + "...'";
+}
+
 ParseOutcome parseOptions(int argc, char** argv, RunOptions& o) {
     ParseOutcome outcome;
     auto bad = [&outcome](std::string error) {
@@ -189,7 +194,7 @@ ParseOutcome parseOptions(int argc, char** argv, RunOptions& o) {
     return outcome;
 }
 
-std::string usageText() {
+std::string usageText(std::string_view scriptCommands) {
     std::string text =
         "usage: scripts/play [options]\n"
         "Plays velmora in a window (scripts/play builds it first when needed, then runs build/velmora),\n"
@@ -210,7 +215,7 @@ std::string usageText() {
         line(std::string(row.name) + (row.value ? std::string(" ") + row.value : ""), meaning);
     }
     text += "\nScript commands, one a line (coordinates in design units, origin bottom left):\n  " +
-            scriptCommandSummary() + "\n";
+            std::string(scriptCommands) + "\n";
     text += "\nExit codes:\n";
     for (const ExitCodeRow& row : kExitCodes)
         text += "  " + std::to_string(row.code) + "  " + row.meaning + "\n";
