@@ -49,12 +49,23 @@ constexpr float kVideoBarWidth = 0.6f;
 constexpr float kVideoBarHeight = 0.02f;
 constexpr float kVideoRefusalY = 0.62f;
 constexpr float kTitleTextHeight = 0.05f;
-// Notices are brief toasts in the bottom right corner, below every screen's buttons, clear of the
-// caption centred at the bottom and far from the title.
-constexpr float kNoticeTextHeight = 0.026f;
-constexpr float kNoticeCentreY = 0.965f;
+// Notices are brief toasts in the bottom right corner, in the strip below every screen's buttons
+// and the tool bars' icons (whose lowest edge is at 0.956), clear of the caption centred at the
+// bottom and far from the title.
+constexpr float kNoticeTextHeight = 0.022f;
+constexpr float kNoticeCentreY = 0.978f;
 constexpr float kNoticeRightEdge = 0.97f;
-constexpr float kNoticePadding = 0.45f;  // of the text height, on each side
+constexpr float kNoticePadding = 0.25f;  // of the text height, on each side
+// Screens whose bottom right corner holds something to tap or read put the toast elsewhere, by the
+// class of their screen layer.
+struct NoticeSpot {
+    const char* screen;
+    float centreY;
+};
+constexpr NoticeSpot kNoticeSpots[] = {
+    {"puzzle_playarea", 0.773f},      // the pieces' tray fills the bottom: between it and the board
+    {"photo_view_playarea", 0.905f},  // the share toasts are long: under the phone, over no caption
+};
 // The exit question: a panel in the middle with the question and two buttons.
 constexpr float kExitPanelWidth = 0.8f;
 constexpr float kExitPanelHeight = 0.24f;
@@ -244,13 +255,25 @@ void drawVideo(Renderer& renderer, engine::Size output) {
         drawText(renderer, kVideoRefusal, titleHeight, {output.width / 2, output.height * kVideoRefusalY});
 }
 
+// Height of the toast's centre, as a share of the output height, for the screen now shown.
+float noticeCentreY() {
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    const std::string screen = scene ? scene->screenClassName() : std::string();
+    float centreY = kNoticeCentreY;
+    for (const NoticeSpot& spot : kNoticeSpots)
+        if (screen == spot.screen) centreY = spot.centreY;
+    // The screens shrink toward their top edge by the view scale; the toast keeps its place on them.
+    return centreY * std::min(1.0f, state().options.hostViewScale);
+}
+
 void drawNotice(Renderer& renderer, engine::Size output, const Notice& notice) {
     int textHeight = std::max(1, static_cast<int>(output.height * kNoticeTextHeight));
     engine::Size text = drawText(renderer, notice.text, textHeight, {}, false);
     float padding = textHeight * kNoticePadding;
     float width = std::max(text.width, static_cast<float>(textHeight) * 4) + 2 * padding;
     float height = std::max(text.height, static_cast<float>(textHeight)) + 2 * padding;
-    Vec2 centre{output.width * kNoticeRightEdge - width / 2, output.height * kNoticeCentreY};
+    Vec2 centre{output.width * kNoticeRightEdge - width / 2,
+                std::max(height / 2, output.height * noticeCentreY())};
     drawRoundedRect(renderer, Rect(centre.x - width / 2, centre.y - height / 2, width, height), height / 2,
                     kBannerColour);
     drawText(renderer, notice.text, textHeight, centre);

@@ -237,6 +237,28 @@ TEST_F(PhotoShootTest, PopupMenuButtonReturnsToTheMap) {
     EXPECT_EQ(count("effect click.mp3 once"), 1u);
 }
 
+// The phone frame is drawn over the popup's buttons: it leaves the Menu and close buttons whole, and
+// its screen is clear wherever the snapshot lies, up to the snapshot's edges.
+TEST_F(PhotoShootTest, PhoneFrameLeavesTheButtonsAndTheSnapshotShowing) {
+    takePhoto();
+    session().stepSeconds(kPopTime);
+    auto worldBox = [](const engine::Node* node) {
+        return node->getParent()->getNodeToWorldTransform().applyToRect(node->getBoundingBox());
+    };
+    const engine::Rect frame = worldBox(photo->phone_frame);
+    for (const int button : {photo_view_playarea::kMenuButton, photo_view_playarea::kClose})
+        EXPECT_FALSE(frame.intersectsRect(worldBox(photo->popup_items[button]))) << "button " << button;
+
+    const engine::render::Image frameImage = asset("IPhone_6S_Rose_Gold.png");
+    const engine::Rect shot = worldBox(photo->snapshot);
+    for (const float fx : {0.01f, 0.5f, 0.99f}) {
+        for (const float fy : {0.01f, 0.5f, 0.99f}) {
+            const Vec2 point{shot.getMinX() + fx * shot.size.width, shot.getMinY() + fy * shot.size.height};
+            EXPECT_EQ(at(frameImage, photo->phone_frame->convertToNodeSpace(point)).a, 0) << fx << ", " << fy;
+        }
+    }
+}
+
 // With a view factor below 1 the layer shrinks toward its top edge: the photo shows it so, with
 // transparent rows below.
 TEST_F(PhotoShootTest, PhotoShowsTheShrunkLayerWithTransparentRowsBelow) {

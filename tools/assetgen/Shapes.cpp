@@ -328,12 +328,17 @@ void paintFrame(Brush& brush, const Box& b, Rgba c, int) {
     });
 }
 
+// The phone's body with its speaker and home button; its screen is cut with "clear", sized to what
+// shows through it.
 void paintPhone(Brush& brush, const Box& b, Rgba c, int) {
     brush.roundBox(b, c, b.w * 0.12);
     brush.roundBox(b.part(0.38, 0.025, 0.24, 0.015), darker(c, 0.5), b.w * 0.01);
     brush.ring(b.part(0.45, 0.938, 0.10, 0.05), lighter(c), b.w * 0.008);
-    const Box screen = b.part(0.073, 0.073, 0.854, 0.854);
-    brush.canvas.clear(regionOf(screen), [&](double x, double y) { return inBox(x, y, screen); });
+}
+
+// Makes the region fully transparent: a window in what the earlier parts drew.
+void paintClear(Brush& brush, const Box& b, Rgba, int) {
+    brush.canvas.clear(regionOf(b), [&](double x, double y) { return inBox(x, y, b); });
 }
 
 void paintButton(Brush& brush, const Box& b, Rgba c, int) {
@@ -628,6 +633,7 @@ constexpr Primitive kPrimitives[] = {
     {"hairs", paintHairs},
     {"frame", paintFrame},
     {"phone", paintPhone},
+    {"clear", paintClear},
     {"button", paintButton},
     {"badge", paintBadge},
     {"arrowl", paintArrowLeft},

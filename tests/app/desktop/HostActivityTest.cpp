@@ -1,9 +1,13 @@
 // Desktop host activity: it answers every call of the game, the view scale follows the options and
-// the script, a lacking method is skipped, and rewards come from the script (headless) or after the
-// stand-in video (window runs), unless the options refuse them.
+// the script, a lacking method is skipped, rewards come from the script (headless) or after the
+// stand-in video (window runs), unless the options refuse them, and its toasts leave what the screens
+// show to tap or read as it was.
 #include "app/desktop/HostActivity.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "app/AdmobHelper.h"
 #include "app/SharedState.h"
@@ -14,7 +18,11 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/UserStore.h"
+#include "puzzle_photo/photo_view_playarea.h"
+#include "puzzle_photo/puzzle_playarea.h"
+#include "spa/spa_screen_playarea.h"
 #include "tests/app/TraceLines.h"
+#include "tests/menus/MenuTestSupport.h"
 
 namespace {
 
@@ -165,13 +173,85 @@ TEST_F(HostOverlayTest, VideoShadesTheWindowAndItsBarCountsDown) {
 
 TEST_F(HostOverlayTest, NoticeShowsABriefToastInTheBottomRightCorner) {
     AdmobHelper::showVideo();
-    EXPECT_FALSE(isBlack(pixelAt(0.9f, 0.965f)));
+    EXPECT_FALSE(isBlack(pixelAt(0.9f, 0.978f)));
     EXPECT_TRUE(isBlack(pixelAt(0.5f, 0.1f))) << "never over the title";
     EXPECT_TRUE(isBlack(pixelAt(0.9f, 0.9f))) << "nor over the buttons above the bottom edge";
     EXPECT_TRUE(isBlack(pixelAt(0.5f, 0.965f))) << "nor over the caption at the bottom centre";
     EXPECT_TRUE(isBlack(pixelAt(0.02f, 0.02f))) << "only the toast is drawn";
     updateHost(1.6f);
-    EXPECT_TRUE(isBlack(pixelAt(0.9f, 0.965f)));
+    EXPECT_TRUE(isBlack(pixelAt(0.9f, 0.978f)));
+}
+
+// A toast over a real screen leaves what the child taps or reads as it was: the puzzle's tray with
+// its pieces, the face spa's tool icons and the photo shoot's caption (under the long share toasts).
+class HostNoticeOnScreenTest : public menus_test::MenuTest {
+  protected:
+    void TearDown() override {
+        updateHost(10.0f);
+        installDesktopHost(game.options);  // headless again: no overlay
+    }
+
+    engine::render::Image frame() {
+        engine::Director::getInstance()->renderScene();
+        engine::render::Image image;
+        EXPECT_TRUE(engine::Director::getInstance()->getOpenGLView()->renderer()->readPixels(nullptr, image));
+        return image;
+    }
+    void showNotice(void (*call)()) {
+        runner::RunOptions window = game.options;
+        window.headless = false;
+        installDesktopHost(window);
+        call();
+    }
+    // Pixels that differ between the two frames inside a box given in design units.
+    static int changedPixels(const engine::render::Image& a, const engine::render::Image& b,
+                             const engine::Rect& design) {
+        const engine::Rect out =
+            engine::Director::getInstance()->getOpenGLView()->designToOutput().applyToRect(design);
+        int changed = 0;
+        for (int y = std::max(0, static_cast<int>(out.getMinY()));
+             y < std::min(a.height, static_cast<int>(out.getMaxY())); ++y)
+            for (int x = std::max(0, static_cast<int>(out.getMinX()));
+                 x < std::min(a.width, static_cast<int>(out.getMaxX())); ++x) {
+                const size_t at = (static_cast<size_t>(y) * a.width + x) * 4;
+                if (!std::equal(&a.rgba[at], &a.rgba[at] + 4, &b.rgba[at])) ++changed;
+            }
+        return changed;
+    }
+    void expectClear(const std::vector<engine::Rect>& keepClear, void (*call)()) {
+        const engine::render::Image before = frame();
+        showNotice(call);
+        const engine::render::Image after = frame();
+        EXPECT_GT(changedPixels(before, after, {0, 0, 768, 1024}), 0) << "the toast shows";
+        for (const engine::Rect& box : keepClear)
+            EXPECT_EQ(changedPixels(before, after, box), 0)
+                << "box at (" << box.origin.x << ", " << box.origin.y << ") size " << box.size.width << " x "
+                << box.size.height;
+    }
+    static engine::Rect worldBox(const engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        return node->getParent() ? node->getParent()->getNodeToWorldTransform().applyToRect(box) : box;
+    }
+};
+
+TEST_F(HostNoticeOnScreenTest, KeepsOffThePuzzleTray) {
+    auto* puzzle = start<puzzle_playarea>();
+    ASSERT_NE(puzzle, nullptr);
+    expectClear({worldBox(puzzle->tray_panel)}, AdmobHelper::moreGames);
+}
+
+TEST_F(HostNoticeOnScreenTest, KeepsOffTheSpaToolIcons) {
+    auto* spa = start<spa_screen_playarea>();
+    ASSERT_NE(spa, nullptr);
+    std::vector<engine::Rect> icons;
+    for (const engine::Sprite* icon : spa->tool_icons) icons.push_back(worldBox(icon));
+    expectClear(icons, AdmobHelper::shareApp);
+}
+
+TEST_F(HostNoticeOnScreenTest, KeepsOffThePhotoStudioCaption) {
+    ASSERT_NE(start<photo_view_playarea>(), nullptr);
+    const engine::Rect caption{250, 5, 268, 40};  // "PHOTO STUDIO", centred at the bottom of the background
+    expectClear({caption}, AdmobHelper::ShareFb);
 }
 
 engine::platform::Event windowEvent(engine::platform::Event::Type type, float x = 0, float y = 0,
