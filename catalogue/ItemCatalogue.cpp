@@ -1,6 +1,6 @@
 // The item catalogue machine: building, opening a category, side paging, item taps with the
 // rewarded unlock, and the per-frame lock check, all driven by the screen's CatalogueTable.
-#include "makeup/ItemCatalogue.h"
+#include "catalogue/ItemCatalogue.h"
 
 #include <cstdio>
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
+#include "catalogue/PraiseEffect.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Sprite.h"
-#include "makeup/PraiseEffect.h"
 
 // "DRESS_USE_Else" before an item is applied: never, for every applied item, or only for an even
 // item whose key is true.

@@ -7,10 +7,10 @@
 
 #include "app/SharedState.h"
 #include "app/desktop/HostActivity.h"
+#include "catalogue/ItemCatalogue.h"
 #include "engine/core/Director.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/store/UserStore.h"
-#include "makeup/ItemCatalogue.h"
 #include "tests/support/EngineSession.h"
 
 namespace {
