@@ -179,8 +179,8 @@ TEST_F(CatalogueTest, OpeningGlidesPageAInLocksInputAndParksTheRest) {
     screen->openCategory(2);
     EXPECT_TRUE(game.has("input off"));
     EXPECT_EQ(screen->active_category, 2);
-    expectAt(screen->side_next_arrow, catalogue::kNextShownOnOpen);
-    expectAt(screen->side_prev_arrow, catalogue::kPreviousParkedOnOpen);
+    expectAt(screen->side_next_arrow, {683.50708f, 315});
+    expectAt(screen->side_prev_arrow, {1500, 315});  // at the next arrow's height
     for (int i = 6; i <= 10; ++i) expectAt(item(2, i), {kParkingX, kSlotY[i - 5]});
     for (int k : {1, 3})
         for (int i = 1; i <= 10; ++i) expectAt(item(k, i), {kParkingX, kSlotY[1]});
@@ -204,8 +204,8 @@ TEST_F(CatalogueTest, SideArrowsSwapThePagesAndTheArrows) {
     start();
     // No category yet: the arrows move, nothing else.
     screen->sideNextArrowHit();
-    expectAt(screen->side_next_arrow, catalogue::kNextParked);
-    expectAt(screen->side_prev_arrow, catalogue::kPreviousShown);
+    expectAt(screen->side_next_arrow, {1500, 315});
+    expectAt(screen->side_prev_arrow, {683.50708f, 986.216309f});
     expectAt(item(1, 6), {2000, 2000});
 
     open(3);
@@ -214,15 +214,15 @@ TEST_F(CatalogueTest, SideArrowsSwapThePagesAndTheArrows) {
     game.session->tap({next.getMidX(), next.getMidY()});
     EXPECT_EQ(game.count("effect click.mp3 once"), 1u);
     EXPECT_FALSE(game.has("input off"));  // paging takes no lock
-    expectAt(screen->side_next_arrow, catalogue::kNextParked);
-    expectAt(screen->side_prev_arrow, catalogue::kPreviousShown);
+    expectAt(screen->side_next_arrow, {1500, 315});
+    expectAt(screen->side_prev_arrow, {683.50708f, 986.216309f});
     for (int i = 1; i <= 5; ++i) expectAt(item(3, i), {kParkingX, kSlotY[i]});
     game.session->stepSeconds(0.8);
     for (int i = 6; i <= 10; ++i) expectAt(item(3, i), {kSlotX, kSlotY[i - 5]});
 
     screen->sidePreviousArrowHit();
-    expectAt(screen->side_next_arrow, catalogue::kNextShownOnPrevious);
-    expectAt(screen->side_prev_arrow, catalogue::kPreviousParked);
+    expectAt(screen->side_next_arrow, {683, 315});  // not 683.50708 as after opening
+    expectAt(screen->side_prev_arrow, {1500, 986.216309f});
     for (int i = 6; i <= 10; ++i) expectAt(item(3, i), {kParkingX, kSlotY[i - 5]});
     game.session->stepSeconds(0.8);
     for (int i = 1; i <= 5; ++i) expectAt(item(3, i), {kSlotX, kSlotY[i]});
