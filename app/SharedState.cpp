@@ -1,6 +1,6 @@
-// Shared process-wide variables and the reward callback. The callback walks constant tables of
-// unlock categories in a fixed order; five repeated passes per catalogue group store the same keys
-// again (the stored result is that of one pass) and repeat their log lines.
+// Shared process-wide variables and the reward callback. The callback walks the unlock requests in
+// a fixed order of groups; five repeated passes per catalogue group store the same keys again (the
+// stored result is that of one pass) and repeat their log lines.
 #include "app/SharedState.h"
 
 #include <cstdio>
@@ -54,59 +54,53 @@ namespace {
 constexpr int kRequested = 1;
 constexpr int kPassesPerGroup = 5;  // the callback counts 1 to 10 and runs a pass at each even count
 
-struct UnlockCategory {
-    const int* flag;
-    const int* itemNumber;  // null: a house, stored under its plain key
-    const char* key;
-    void (*announce)();  // log lines written before the store, or null
+// A step of the callback: the request it serves and the log lines written before its store, or null.
+struct RewardStep {
+    const UnlockRequest* request;
+    void (*announce)();
 };
 
-constexpr UnlockCategory kHouses[] = {
-    {&getfree_Legspa_level_var, nullptr, store_keys::kLegSpaHouse, nullptr},
-    {&getfree_boy_level_var, nullptr, store_keys::kBoyHouse, nullptr},
+constexpr RewardStep kHouses[] = {
+    {&unlock_requests::kLegSpaHouse, nullptr},
+    {&unlock_requests::kBoyHouse, nullptr},
 };
 
-constexpr UnlockCategory kBoyOutfits[] = {
-    {&getfree_Boy_dress_var, &boy_dress_count, store_keys::kBoyDress, nullptr},
+constexpr RewardStep kBoyOutfits[] = {
+    {&unlock_requests::kBoyDress, nullptr},
 };
 
-constexpr UnlockCategory kGirlWardrobe[] = {
-    {&getfree_dress_var, &dress_count, store_keys::kDress,
+constexpr RewardStep kGirlWardrobe[] = {
+    {&unlock_requests::kDress,
      [] {
          engine::log("getfree_dress_var_dress_count%d", dress_count);
          engine::log("getfree_dress_var_FREE%d", getfree_dress_var);
      }},
-    {&getfree_hair_var, &hair_count, store_keys::kHair, [] { engine::log("getfree_hair_var"); }},
-    {&getfree_earing_var, &earing_count, store_keys::kEarring, [] { engine::log("getfree_earing_var"); }},
-    {&getfree_shoes_var, &shoes_count, store_keys::kShoes, [] { engine::log("getfree_shoes_var"); }},
-    {&getfree_flower_var, &flower_count, store_keys::kFlower, [] { engine::log("getfree_flower_var"); }},
-    {&getfree_crown_var, &crown_count, store_keys::kCrown, [] { engine::log("getfree_crown_var"); }},
+    {&unlock_requests::kHair, [] { engine::log("getfree_hair_var"); }},
+    {&unlock_requests::kEarring, [] { engine::log("getfree_earing_var"); }},
+    {&unlock_requests::kShoes, [] { engine::log("getfree_shoes_var"); }},
+    {&unlock_requests::kFlower, [] { engine::log("getfree_flower_var"); }},
+    {&unlock_requests::kCrown, [] { engine::log("getfree_crown_var"); }},
 };
 
-constexpr UnlockCategory kMakeup[] = {
-    {&getfree_EYE_LENCE_USE_var, &lence_count, store_keys::kEyeLens, nullptr},
-    {&getfree_EYE_LASH_USE_var, &lash_count, store_keys::kEyeLash, nullptr},
-    {&getfree_EYE_LINER_USE_var, &liner_count, store_keys::kEyeLiner, nullptr},
-    {&getfree_EYE_SHADOW_USE_var, &shadow_count, store_keys::kEyeShadow, nullptr},
-    {&getfree_BLUSH_USE_var, &blush_count, store_keys::kBlush, nullptr},
-    {&getfree_HAIR_USE_var, &makeuphair_count, store_keys::kMakeupHair, nullptr},
-    {&getfree_EARING_USE_var, &makeupearing_count, store_keys::kMakeupEarring, nullptr},
-    {&getfree_LIPS_USE_var, &lips_count, store_keys::kLips, nullptr},
-    {&getfree_CROWN_USE_var, &makeupcrown_count, store_keys::kMakeupCrown, nullptr},
+constexpr RewardStep kMakeup[] = {
+    {&unlock_requests::kEyeLens, nullptr},       {&unlock_requests::kEyeLash, nullptr},
+    {&unlock_requests::kEyeLiner, nullptr},      {&unlock_requests::kEyeShadow, nullptr},
+    {&unlock_requests::kBlush, nullptr},         {&unlock_requests::kMakeupHair, nullptr},
+    {&unlock_requests::kMakeupEarring, nullptr}, {&unlock_requests::kLips, nullptr},
+    {&unlock_requests::kMakeupCrown, nullptr},
 };
 
-void storeUnlock(const UnlockCategory& category) {
+void storeUnlock(const UnlockRequest& request) {
     auto& store = engine::UserStore::getInstance();
-    store.setBoolForKey(category.itemNumber ? itemKey(category.key, *category.itemNumber) : category.key,
-                        true);
+    store.setBoolForKey(request.itemNumber ? itemKey(request.key, *request.itemNumber) : request.key, true);
     store.flush();
 }
 
-void walk(std::span<const UnlockCategory> categories) {
-    for (const UnlockCategory& category : categories) {
-        if (*category.flag != kRequested) continue;
-        if (category.announce) category.announce();
-        storeUnlock(category);
+void walk(std::span<const RewardStep> steps) {
+    for (const RewardStep& step : steps) {
+        if (*step.request->flag != kRequested) continue;
+        if (step.announce) step.announce();
+        storeUnlock(*step.request);
     }
 }
 

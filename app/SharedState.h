@@ -76,6 +76,54 @@ inline constexpr const char* kMakeupCrown = "makeupcrown[%d]";
 // An item key: `pattern` (one of the "[%d]" keys above) with the item number in plain decimal.
 std::string itemKey(const char* pattern, int itemNumber);
 
+// One lockable category's unlock request: the flag its screen sets to 1 when it asks for a rewarded
+// video, the number of the item last tapped in it, and the key the reward callback stores at that
+// number. The reward callback walks these entries; the screens' catalogue rows point at them.
+struct UnlockRequest {
+    int* flag;
+    int* itemNumber;  // null: a house, stored under its plain key
+    const char* key;  // one of store_keys
+};
+
+namespace unlock_requests {
+inline constexpr UnlockRequest kBoyHouse{
+    .flag = &getfree_boy_level_var, .itemNumber = nullptr, .key = store_keys::kBoyHouse};
+inline constexpr UnlockRequest kLegSpaHouse{
+    .flag = &getfree_Legspa_level_var, .itemNumber = nullptr, .key = store_keys::kLegSpaHouse};
+inline constexpr UnlockRequest kBoyDress{
+    .flag = &getfree_Boy_dress_var, .itemNumber = &boy_dress_count, .key = store_keys::kBoyDress};
+inline constexpr UnlockRequest kDress{
+    .flag = &getfree_dress_var, .itemNumber = &dress_count, .key = store_keys::kDress};
+inline constexpr UnlockRequest kHair{
+    .flag = &getfree_hair_var, .itemNumber = &hair_count, .key = store_keys::kHair};
+inline constexpr UnlockRequest kEarring{
+    .flag = &getfree_earing_var, .itemNumber = &earing_count, .key = store_keys::kEarring};
+inline constexpr UnlockRequest kShoes{
+    .flag = &getfree_shoes_var, .itemNumber = &shoes_count, .key = store_keys::kShoes};
+inline constexpr UnlockRequest kFlower{
+    .flag = &getfree_flower_var, .itemNumber = &flower_count, .key = store_keys::kFlower};
+inline constexpr UnlockRequest kCrown{
+    .flag = &getfree_crown_var, .itemNumber = &crown_count, .key = store_keys::kCrown};
+inline constexpr UnlockRequest kEyeLens{
+    .flag = &getfree_EYE_LENCE_USE_var, .itemNumber = &lence_count, .key = store_keys::kEyeLens};
+inline constexpr UnlockRequest kEyeLash{
+    .flag = &getfree_EYE_LASH_USE_var, .itemNumber = &lash_count, .key = store_keys::kEyeLash};
+inline constexpr UnlockRequest kEyeLiner{
+    .flag = &getfree_EYE_LINER_USE_var, .itemNumber = &liner_count, .key = store_keys::kEyeLiner};
+inline constexpr UnlockRequest kEyeShadow{
+    .flag = &getfree_EYE_SHADOW_USE_var, .itemNumber = &shadow_count, .key = store_keys::kEyeShadow};
+inline constexpr UnlockRequest kBlush{
+    .flag = &getfree_BLUSH_USE_var, .itemNumber = &blush_count, .key = store_keys::kBlush};
+inline constexpr UnlockRequest kMakeupHair{
+    .flag = &getfree_HAIR_USE_var, .itemNumber = &makeuphair_count, .key = store_keys::kMakeupHair};
+inline constexpr UnlockRequest kMakeupEarring{
+    .flag = &getfree_EARING_USE_var, .itemNumber = &makeupearing_count, .key = store_keys::kMakeupEarring};
+inline constexpr UnlockRequest kLips{
+    .flag = &getfree_LIPS_USE_var, .itemNumber = &lips_count, .key = store_keys::kLips};
+inline constexpr UnlockRequest kMakeupCrown{
+    .flag = &getfree_CROWN_USE_var, .itemNumber = &makeupcrown_count, .key = store_keys::kMakeupCrown};
+}  // namespace unlock_requests
+
 // Reward callback (native method of the host activity): stores true, flushing after each write,
 // under the key of every category whose request flag is 1, at its current item number. Changes no
 // flag. Must run on the engine's main thread: a call from another thread is handed over and runs at

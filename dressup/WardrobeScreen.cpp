@@ -4,8 +4,6 @@
 #include "engine/core/Director.h"
 #include "menus/level_screen.h"
 
-namespace {}  // namespace
-
 engine::Sprite* WardrobeScreen::addSprite(const WardrobeSprite& row) {
     engine::Sprite* sprite = engine::Sprite::create(row.image);
     sprite->setPosition(design(row.position.x, row.position.y));

@@ -2,9 +2,9 @@
 // the back key's way to the activity map (a clockwise radial wipe of 1.0 s).
 #pragma once
 
+#include "catalogue/ItemCatalogue.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Sprite.h"
-#include "makeup/ItemCatalogue.h"
 
 // One plain sprite of a wardrobe's layout table.
 struct WardrobeSprite {

@@ -10,17 +10,26 @@ using engine::Vec2;
 // The one category: whole outfits, no 0 before the item number ("..._Dress_10.png"); its request
 // flag is set before the video call and logged, like the girl's dresses.
 const CatalogueCategory kOutfitRow[] = {
-    // side-panel pattern, applied pattern, store key, request flag, item number,
-    // flag before video, flag log, apply log, lock-check logs, switch
-    {"Boy_Dressup_Panel_Dress_%d.png", "Boy_Dressup_Dress_%d.png", store_keys::kBoyDress,
-     &getfree_Boy_dress_var, &boy_dress_count, true, true, ApplyLog::UnlockedEvenItem, true, 0},
+    {.panelPattern = "Boy_Dressup_Panel_Dress_%d.png",
+     .appliedPattern = "Boy_Dressup_Dress_%d.png",
+     .unlock = &unlock_requests::kBoyDress,
+     .flagBeforeVideo = true,
+     .flagLog = true,
+     .applyLog = ApplyLog::WhenKeyTrue,
+     .lockCheckLogs = true,
+     .switchesOff = 0},  // outfits
 };
 constexpr int kOnlyCategory[] = {boy_dressup_screen_playarea::kOutfits};
 constexpr float kItemScale = 0.7f;          // times (sx, sy); the pop returns to it
 constexpr Vec2 kItemBuildPlace{2000, 895};  // unscaled, level with slot 1
 constexpr bool kOpenAtStart = true;         // page A glides in as the screen opens
-const CatalogueTable kWardrobe{kOutfitRow, kOnlyCategory,   kOnlyCategory, kOnlyCategory,
-                               kItemScale, kItemBuildPlace, kOpenAtStart};
+const CatalogueTable kWardrobe{.categories = kOutfitRow,
+                               .buildOrder = kOnlyCategory,
+                               .tapOrder = kOnlyCategory,
+                               .lockCheckOrder = kOnlyCategory,
+                               .itemScale = kItemScale,
+                               .buildPlace = kItemBuildPlace,
+                               .openAtStart = kOpenAtStart};
 
 constexpr WardrobeSprite kBackground{"boy_dressup_bg.png", {384, 512}, {1, 1}};
 constexpr WardrobeSprite kBoy{"Boy_Dressup_Dress_7.png", {384, 512}, {1, 1}};  // outfit 7 at every visit

@@ -1,6 +1,6 @@
 // The boy's wardrobe: ten whole outfits, each a complete picture of the boy that replaces the one
 // shown. One catalogue category, open from the start on page A, no tool buttons. The catalogue
-// mechanics and the praise effect are the makeup studio's; this screen fills in its table.
+// mechanics and the praise effect live in catalogue/; this screen fills in its table.
 #pragma once
 
 #include "dressup/WardrobeScreen.h"

@@ -19,20 +19,54 @@ enum Category { kNone = 0, kDress = 1, kHair = 2, kTiara = 3, kEarring = 4, kFlo
 // each unlocked item in the lock check; no category switches another layer off.
 constexpr int kNoSwitch = 0;
 const CatalogueCategory kCategories[] = {
-    // side-panel pattern, applied pattern, store key, request flag, item number,
-    // flag before video, flag log, apply log, lock-check logs, switch
-    {"DressupView_Panel_dress_0%d.png", "DressupView_Use_dress_0%d.png", store_keys::kDress,
-     &getfree_dress_var, &dress_count, true, true, ApplyLog::UnlockedEvenItem, true, kNoSwitch},  // 1 dress
-    {"DressupView_Panel_hair_0%d.png", "DressupView_Use_hair_0%d.png", store_keys::kHair, &getfree_hair_var,
-     &hair_count, false, false, ApplyLog::None, false, kNoSwitch},  // 2 hair
-    {"DressupView_Panel_tiara_0%d.png", "DressupView_Use_tiara_0%d.png", store_keys::kCrown,
-     &getfree_crown_var, &crown_count, false, false, ApplyLog::None, false, kNoSwitch},  // 3 tiara
-    {"DressupView_Panel_earing_0%d.png", "DressupView_Use_earing_0%d.png", store_keys::kEarring,
-     &getfree_earing_var, &earing_count, false, false, ApplyLog::None, false, kNoSwitch},  // 4 earring
-    {"DressupView_Panel_flower_0%d.png", "DressupView_Use_flower_0%d.png", store_keys::kFlower,
-     &getfree_flower_var, &flower_count, false, false, ApplyLog::None, false, kNoSwitch},  // 5 flower
-    {"DressupView_shoes_panel_0%d.png", "DressupView_Use_shoes_0%d.png", store_keys::kShoes,
-     &getfree_shoes_var, &shoes_count, false, false, ApplyLog::None, false, kNoSwitch},  // 6 shoes
+    {.panelPattern = "DressupView_Panel_dress_0%d.png",
+     .appliedPattern = "DressupView_Use_dress_0%d.png",
+     .unlock = &unlock_requests::kDress,
+     .flagBeforeVideo = true,
+     .flagLog = true,
+     .applyLog = ApplyLog::WhenKeyTrue,
+     .lockCheckLogs = true,
+     .switchesOff = kNoSwitch},  // 1 dress
+    {.panelPattern = "DressupView_Panel_hair_0%d.png",
+     .appliedPattern = "DressupView_Use_hair_0%d.png",
+     .unlock = &unlock_requests::kHair,
+     .flagBeforeVideo = false,
+     .flagLog = false,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 2 hair
+    {.panelPattern = "DressupView_Panel_tiara_0%d.png",
+     .appliedPattern = "DressupView_Use_tiara_0%d.png",
+     .unlock = &unlock_requests::kCrown,
+     .flagBeforeVideo = false,
+     .flagLog = false,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 3 tiara
+    {.panelPattern = "DressupView_Panel_earing_0%d.png",
+     .appliedPattern = "DressupView_Use_earing_0%d.png",
+     .unlock = &unlock_requests::kEarring,
+     .flagBeforeVideo = false,
+     .flagLog = false,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 4 earring
+    {.panelPattern = "DressupView_Panel_flower_0%d.png",
+     .appliedPattern = "DressupView_Use_flower_0%d.png",
+     .unlock = &unlock_requests::kFlower,
+     .flagBeforeVideo = false,
+     .flagLog = false,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 5 flower
+    {.panelPattern = "DressupView_shoes_panel_0%d.png",
+     .appliedPattern = "DressupView_Use_shoes_0%d.png",
+     .unlock = &unlock_requests::kShoes,
+     .flagBeforeVideo = false,
+     .flagLog = false,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 6 shoes
 };
 constexpr int kBuildOrder[] = {kDress, kHair, kEarring, kTiara, kFlower, kShoes};
 constexpr int kTapOrder[] = {kDress, kHair, kTiara, kEarring, kFlower, kShoes};
@@ -40,8 +74,13 @@ constexpr int kLockCheckOrder[] = {kDress, kHair, kEarring, kShoes, kFlower, kTi
 constexpr float kItemScale = 0.8f;           // times (sx, sy); the pop returns to it
 constexpr Vec2 kItemBuildPlace{2000, 2000};  // unscaled
 constexpr bool kClosedAtStart = false;       // the side panel stays empty until a tool button
-const CatalogueTable kWardrobe{kCategories, kBuildOrder,     kTapOrder,     kLockCheckOrder,
-                               kItemScale,  kItemBuildPlace, kClosedAtStart};
+const CatalogueTable kWardrobe{.categories = kCategories,
+                               .buildOrder = kBuildOrder,
+                               .tapOrder = kTapOrder,
+                               .lockCheckOrder = kLockCheckOrder,
+                               .itemScale = kItemScale,
+                               .buildPlace = kItemBuildPlace,
+                               .openAtStart = kClosedAtStart};
 
 constexpr WardrobeSprite kBackground{"DressupView_bg.png", {384, 512}, {1, 1}};
 constexpr WardrobeSprite kToolColumn{"Dressup_Main_Panel.png", {54.542225f, 510.932617f}, {1, 1.2f}};

@@ -1,7 +1,7 @@
 // The girl's wardrobe: a layered girl (nine stacked sprites in a transparent container), a fixed
 // column of six tool buttons at the left edge that open the six clothing categories, and the item
 // catalogue's side panel on the right. The catalogue mechanics (paging, badges, unlocks, item taps)
-// and the praise effect are the makeup studio's; this screen only fills in its own tables.
+// and the praise effect live in catalogue/; this screen only fills in its own tables.
 #pragma once
 
 #include "dressup/WardrobeScreen.h"

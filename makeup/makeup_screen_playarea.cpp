@@ -15,30 +15,83 @@ namespace {
 using engine::Vec2;
 using Studio = makeup_screen_playarea;
 
-// The nine categories, k = 1 to 9.
+// The nine categories, k = 1 to 9. Every one logs its request flag after a video request and sets
+// it after the call; the lenses alone log each apply and their unlocked items in the lock check;
+// eyeliner and eyelash switch each other's layer off.
+constexpr int kNoSwitch = 0;
 const CatalogueCategory kCategories[] = {
-    // side-panel pattern, applied pattern, key, request flag, item number,
-    // flag before video, flag log, apply log, lock-check logs, switches off
-    {"MakeupView_panel_eyeball_0%d.png", "MakeupView_Use_Eyeball_0%d.png", store_keys::kEyeLens,
-     &getfree_EYE_LENCE_USE_var, &lence_count, false, true, ApplyLog::EveryItem, true, 0},  // eyeball
-    {"MakeupView_panel_eyeline_0%d.png", "MakeupView_Use_EyeLiner_0%d.png", store_keys::kEyeLiner,
-     &getfree_EYE_LINER_USE_var, &liner_count, false, true, ApplyLog::None, false,
-     Studio::kEyelash},  // eyeliner
-    {"MakeupView_Eyelash_panel_0%d.png", "MakeupView_Use_EyeLash_0%d.png", store_keys::kEyeLash,
-     &getfree_EYE_LASH_USE_var, &lash_count, false, true, ApplyLog::None, false,
-     Studio::kEyeliner},  // eyelash
-    {"MakeupView_panel_eyeshadow_0%d.png", "MakeupView_Use_EyeShadow_0%d.png", store_keys::kEyeShadow,
-     &getfree_EYE_SHADOW_USE_var, &shadow_count, false, true, ApplyLog::None, false, 0},  // eyeshadow
-    {"MakeupView_Panel_blush_0%d.png", "MakeupView_Use_Blush_0%d.png", store_keys::kBlush,
-     &getfree_BLUSH_USE_var, &blush_count, false, true, ApplyLog::None, false, 0},  // blush
-    {"MakeupView_Panel_hair_0%d.png", "MakeupView_Use_hair_0%d.png", store_keys::kMakeupHair,
-     &getfree_HAIR_USE_var, &makeuphair_count, false, true, ApplyLog::None, false, 0},  // hair
-    {"MakeupView_panel_earing_0%d.png", "MakeupView_Use_earing_0%d.png", store_keys::kMakeupEarring,
-     &getfree_EARING_USE_var, &makeupearing_count, false, true, ApplyLog::None, false, 0},  // earring
-    {"MakeupView_lips_panel_0%d.png", "MakeupView_Use_Lips_0%d.png", store_keys::kLips, &getfree_LIPS_USE_var,
-     &lips_count, false, true, ApplyLog::None, false, 0},  // lips
-    {"MakeupView_Panel_tiara_0%d.png", "MakeupView_Use_tiara_0%d.png", store_keys::kMakeupCrown,
-     &getfree_CROWN_USE_var, &makeupcrown_count, false, true, ApplyLog::None, false, 0},  // tiara
+    {.panelPattern = "MakeupView_panel_eyeball_0%d.png",
+     .appliedPattern = "MakeupView_Use_Eyeball_0%d.png",
+     .unlock = &unlock_requests::kEyeLens,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::EveryItem,
+     .lockCheckLogs = true,
+     .switchesOff = kNoSwitch},  // 1 eyeball
+    {.panelPattern = "MakeupView_panel_eyeline_0%d.png",
+     .appliedPattern = "MakeupView_Use_EyeLiner_0%d.png",
+     .unlock = &unlock_requests::kEyeLiner,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = Studio::kEyelash},  // 2 eyeliner
+    {.panelPattern = "MakeupView_Eyelash_panel_0%d.png",
+     .appliedPattern = "MakeupView_Use_EyeLash_0%d.png",
+     .unlock = &unlock_requests::kEyeLash,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = Studio::kEyeliner},  // 3 eyelash
+    {.panelPattern = "MakeupView_panel_eyeshadow_0%d.png",
+     .appliedPattern = "MakeupView_Use_EyeShadow_0%d.png",
+     .unlock = &unlock_requests::kEyeShadow,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 4 eyeshadow
+    {.panelPattern = "MakeupView_Panel_blush_0%d.png",
+     .appliedPattern = "MakeupView_Use_Blush_0%d.png",
+     .unlock = &unlock_requests::kBlush,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 5 blush
+    {.panelPattern = "MakeupView_Panel_hair_0%d.png",
+     .appliedPattern = "MakeupView_Use_hair_0%d.png",
+     .unlock = &unlock_requests::kMakeupHair,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 6 hair
+    {.panelPattern = "MakeupView_panel_earing_0%d.png",
+     .appliedPattern = "MakeupView_Use_earing_0%d.png",
+     .unlock = &unlock_requests::kMakeupEarring,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 7 earring
+    {.panelPattern = "MakeupView_lips_panel_0%d.png",
+     .appliedPattern = "MakeupView_Use_Lips_0%d.png",
+     .unlock = &unlock_requests::kLips,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 8 lips
+    {.panelPattern = "MakeupView_Panel_tiara_0%d.png",
+     .appliedPattern = "MakeupView_Use_tiara_0%d.png",
+     .unlock = &unlock_requests::kMakeupCrown,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = kNoSwitch},  // 9 tiara
 };
 constexpr int kBuildOrder[] = {Studio::kEyeball,   Studio::kEyeliner, Studio::kEyelash,
                                Studio::kEyeshadow, Studio::kBlush,    Studio::kHair,
@@ -49,8 +102,13 @@ constexpr int kTapOrder[] = {Studio::kEyeball,   Studio::kEyelash, Studio::kEyel
 constexpr int kLockCheckOrder[] = {Studio::kEyeball,   Studio::kEyelash, Studio::kEyeliner,
                                    Studio::kEyeshadow, Studio::kBlush,   Studio::kHair,
                                    Studio::kEarring,   Studio::kLips,    Studio::kTiara};
-const CatalogueTable kCatalogue{kCategories, kBuildOrder,  kTapOrder, kLockCheckOrder,
-                                0.8f,        {2000, 2000}, false};
+const CatalogueTable kCatalogue{.categories = kCategories,
+                                .buildOrder = kBuildOrder,
+                                .tapOrder = kTapOrder,
+                                .lockCheckOrder = kLockCheckOrder,
+                                .itemScale = 0.8f,
+                                .buildPlace = {2000, 2000},  // unscaled
+                                .openAtStart = false};       // empty until a tool button
 
 struct SpriteRow {
     const char* image;

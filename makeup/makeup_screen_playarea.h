@@ -3,9 +3,9 @@
 // in-game settings panel at the top left, and the back key (live after 1.0 s) to the activity map.
 #pragma once
 
+#include "catalogue/ItemCatalogue.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
-#include "makeup/ItemCatalogue.h"
 
 class makeup_screen_playarea : public ItemCatalogueScreen, public ScreenFactory<makeup_screen_playarea> {
   public:

@@ -4,8 +4,8 @@
 // 0.5 s; Menu and the back key return to the activity map, More asks for the more-games page.
 #pragma once
 
+#include "catalogue/PraiseEffect.h"
 #include "engine/core/Sprite.h"
-#include "makeup/PraiseEffect.h"
 
 class puzzle_playarea : public PraiseScreen, public ScreenFactory<puzzle_playarea> {
   public:

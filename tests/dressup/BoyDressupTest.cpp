@@ -9,7 +9,7 @@ namespace {
 using dressup_test::DressupTest;
 using dressup_test::kSlotX;
 using dressup_test::kSlotY;
-constexpr int kOutfits = boy_dressup_screen_playarea::kOutfits;
+constexpr int kOutfits = 1;  // the one category
 const engine::Vec2 kBuildPlace{2000, 895};
 
 struct BoyDressupTest : DressupTest {

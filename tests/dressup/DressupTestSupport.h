@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/ItemCatalogue.h"
 #include "engine/java/JavaBridge.h"
-#include "makeup/ItemCatalogue.h"
 #include "tests/menus/MenuTestSupport.h"
 
 namespace dressup_test {

@@ -10,7 +10,7 @@ using dressup_test::DressupTest;
 using dressup_test::kParkingX;
 using dressup_test::kSlotX;
 using dressup_test::kSlotY;
-constexpr int kCategories = dressup_screen_playarea::kCategoryCount;
+constexpr int kCategories = 6;  // dress, hair, tiara, earring, flower, shoes
 
 struct GirlDressupTest : DressupTest {
     dressup_screen_playarea* girl = nullptr;

@@ -1,6 +1,7 @@
 // The makeup studio through the engine: the build (nodes, character, tool bar), the tool-bar pager
 // table, tool buttons answering on the visible page only, the studio's catalogue table on the real
-// screen (the road of an unlock, item 10, the eyeliner and eyelash switch), the back key and Home.
+// screen (each category's request variables and key, the road of an unlock, item 10, the eyeliner
+// and eyelash switch), the back key and Home.
 #include <gtest/gtest.h>
 
 #include "app/desktop/HostActivity.h"
@@ -51,8 +52,8 @@ TEST_F(MakeupStudioTest, BuildsItsNodesInOrderWithTheGirlFullyDressed) {
     expectAt(studio->character, {5, 0});
     EXPECT_EQ(studio->character->getContentSize(), engine::Size(384, 512));
     expectAt(studio->tool_layer, {0, 10});
-    expectAt(studio->side_prev_arrow, catalogue::kPreviousParked);
-    expectAt(studio->side_next_arrow, catalogue::kNextParked);
+    expectAt(studio->side_prev_arrow, {1500, 986.216309f});
+    expectAt(studio->side_next_arrow, {1500, 315});
     EXPECT_EQ(studio->active_category, 0);
     EXPECT_EQ(studio->down_next_var, 1);
 
@@ -149,6 +150,39 @@ TEST_F(MakeupStudioTest, ToolButtonsAnswerOnlyOnTheVisiblePage) {
         session().stepSeconds(0.85);
         for (int i = 1; i <= 5; ++i)
             EXPECT_NEAR(studio->items[c.opened][i]->getPositionX(), 688.498901f, 1e-3);
+    }
+}
+
+// Each category asks for its video through its own request flag and item number, and the item
+// tapped in it is what the reward stores under its own key.
+TEST_F(MakeupStudioTest, EachCategoryRequestsThroughItsOwnFlagNumberAndKey) {
+    struct Case {
+        int category;
+        int* flag;
+        int* number;
+        const char* key;
+    } cases[] = {
+        {1, &getfree_EYE_LENCE_USE_var, &lence_count, "lence[4]"},
+        {2, &getfree_EYE_LINER_USE_var, &liner_count, "liner[4]"},
+        {3, &getfree_EYE_LASH_USE_var, &lash_count, "lash[4]"},
+        {4, &getfree_EYE_SHADOW_USE_var, &shadow_count, "shadow[4]"},
+        {5, &getfree_BLUSH_USE_var, &blush_count, "blush[4]"},
+        {6, &getfree_HAIR_USE_var, &makeuphair_count, "makeuphair[4]"},
+        {7, &getfree_EARING_USE_var, &makeupearing_count, "makeupearing[4]"},
+        {8, &getfree_LIPS_USE_var, &lips_count, "lips[4]"},
+        {9, &getfree_CROWN_USE_var, &makeupcrown_count, "makeupcrown[4]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        studio->openCategory(c.category);
+        session().stepSeconds(0.85);
+        game.clear();
+        tapItem(c.category, 4);
+        EXPECT_EQ(*c.flag, 1);
+        EXPECT_EQ(*c.number, 4);
+        EXPECT_TRUE(game.has("log getfree_dress_var1"));
+        grantReward();
+        EXPECT_TRUE(engine::UserStore::getInstance().getBoolForKey(c.key));
     }
 }
 

@@ -7,10 +7,10 @@
 
 #include "app/SharedState.h"
 #include "app/desktop/HostActivity.h"
+#include "catalogue/ItemCatalogue.h"
 #include "engine/core/Director.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/store/UserStore.h"
-#include "makeup/ItemCatalogue.h"
 #include "tests/support/EngineSession.h"
 
 namespace {
@@ -19,26 +19,62 @@ using engine::Vec2;
 using testing_support::HeadlessGame;
 
 const CatalogueCategory kThreeRows[] = {
-    {"MakeupView_panel_eyeline_0%d.png", "MakeupView_Use_EyeLiner_0%d.png", "liner[%d]",
-     &getfree_EYE_LINER_USE_var, &liner_count, false, true, ApplyLog::None, false, 2},
-    {"MakeupView_Eyelash_panel_0%d.png", "MakeupView_Use_EyeLash_0%d.png", "lash[%d]",
-     &getfree_EYE_LASH_USE_var, &lash_count, false, true, ApplyLog::EveryItem, true, 1},
-    {"MakeupView_lips_panel_0%d.png", "MakeupView_Use_Lips_0%d.png", "lips[%d]", &getfree_LIPS_USE_var,
-     &lips_count, true, false, ApplyLog::UnlockedEvenItem, false, 0},
+    {.panelPattern = "MakeupView_panel_eyeline_0%d.png",
+     .appliedPattern = "MakeupView_Use_EyeLiner_0%d.png",
+     .unlock = &unlock_requests::kEyeLiner,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::None,
+     .lockCheckLogs = false,
+     .switchesOff = 2},  // 1 liner
+    {.panelPattern = "MakeupView_Eyelash_panel_0%d.png",
+     .appliedPattern = "MakeupView_Use_EyeLash_0%d.png",
+     .unlock = &unlock_requests::kEyeLash,
+     .flagBeforeVideo = false,
+     .flagLog = true,
+     .applyLog = ApplyLog::EveryItem,
+     .lockCheckLogs = true,
+     .switchesOff = 1},  // 2 lash
+    {.panelPattern = "MakeupView_lips_panel_0%d.png",
+     .appliedPattern = "MakeupView_Use_Lips_0%d.png",
+     .unlock = &unlock_requests::kLips,
+     .flagBeforeVideo = true,
+     .flagLog = false,
+     .applyLog = ApplyLog::WhenKeyTrue,
+     .lockCheckLogs = false,
+     .switchesOff = 0},  // 3 lips
 };
 constexpr int kThreeBuild[] = {1, 2, 3};
 constexpr int kThreeTap[] = {2, 1, 3};
 constexpr int kThreeLockCheck[] = {3, 1, 2};
-const CatalogueTable kThree{kThreeRows, kThreeBuild, kThreeTap, kThreeLockCheck, 0.8f, {2000, 2000}, false};
+const CatalogueTable kThree{.categories = kThreeRows,
+                            .buildOrder = kThreeBuild,
+                            .tapOrder = kThreeTap,
+                            .lockCheckOrder = kThreeLockCheck,
+                            .itemScale = 0.8f,
+                            .buildPlace = {2000, 2000},
+                            .openAtStart = false};
 const char* const kThreeFirstImages[] = {"", "MakeupView_Use_EyeLiner_06.png",
                                          "MakeupView_Use_EyeLash_06.png", "MakeupView_Use_Lips_06.png"};
 
 const CatalogueCategory kOutfitRows[] = {
-    {"Boy_Dressup_Panel_Dress_%d.png", "Boy_Dressup_Dress_%d.png", "boydress[%d]", &getfree_Boy_dress_var,
-     &boy_dress_count, true, true, ApplyLog::UnlockedEvenItem, true, 0},
+    {.panelPattern = "Boy_Dressup_Panel_Dress_%d.png",
+     .appliedPattern = "Boy_Dressup_Dress_%d.png",
+     .unlock = &unlock_requests::kBoyDress,
+     .flagBeforeVideo = true,
+     .flagLog = true,
+     .applyLog = ApplyLog::WhenKeyTrue,
+     .lockCheckLogs = true,
+     .switchesOff = 0},
 };
 constexpr int kOne[] = {1};
-const CatalogueTable kOutfits{kOutfitRows, kOne, kOne, kOne, 0.7f, {2000, 895}, true};
+const CatalogueTable kOutfits{.categories = kOutfitRows,
+                              .buildOrder = kOne,
+                              .tapOrder = kOne,
+                              .lockCheckOrder = kOne,
+                              .itemScale = 0.7f,
+                              .buildPlace = {2000, 895},
+                              .openAtStart = true};
 const char* const kOutfitFirstImages[] = {"", "Boy_Dressup_Dress_7.png"};
 
 struct CatalogueProbe : ItemCatalogueScreen, ScreenFactory<CatalogueProbe> {
@@ -143,8 +179,8 @@ TEST_F(CatalogueTest, OpeningGlidesPageAInLocksInputAndParksTheRest) {
     screen->openCategory(2);
     EXPECT_TRUE(game.has("input off"));
     EXPECT_EQ(screen->active_category, 2);
-    expectAt(screen->side_next_arrow, catalogue::kNextShownOnOpen);
-    expectAt(screen->side_prev_arrow, catalogue::kPreviousParkedOnOpen);
+    expectAt(screen->side_next_arrow, {683.50708f, 315});
+    expectAt(screen->side_prev_arrow, {1500, 315});  // at the next arrow's height
     for (int i = 6; i <= 10; ++i) expectAt(item(2, i), {kParkingX, kSlotY[i - 5]});
     for (int k : {1, 3})
         for (int i = 1; i <= 10; ++i) expectAt(item(k, i), {kParkingX, kSlotY[1]});
@@ -168,8 +204,8 @@ TEST_F(CatalogueTest, SideArrowsSwapThePagesAndTheArrows) {
     start();
     // No category yet: the arrows move, nothing else.
     screen->sideNextArrowHit();
-    expectAt(screen->side_next_arrow, catalogue::kNextParked);
-    expectAt(screen->side_prev_arrow, catalogue::kPreviousShown);
+    expectAt(screen->side_next_arrow, {1500, 315});
+    expectAt(screen->side_prev_arrow, {683.50708f, 986.216309f});
     expectAt(item(1, 6), {2000, 2000});
 
     open(3);
@@ -178,15 +214,15 @@ TEST_F(CatalogueTest, SideArrowsSwapThePagesAndTheArrows) {
     game.session->tap({next.getMidX(), next.getMidY()});
     EXPECT_EQ(game.count("effect click.mp3 once"), 1u);
     EXPECT_FALSE(game.has("input off"));  // paging takes no lock
-    expectAt(screen->side_next_arrow, catalogue::kNextParked);
-    expectAt(screen->side_prev_arrow, catalogue::kPreviousShown);
+    expectAt(screen->side_next_arrow, {1500, 315});
+    expectAt(screen->side_prev_arrow, {683.50708f, 986.216309f});
     for (int i = 1; i <= 5; ++i) expectAt(item(3, i), {kParkingX, kSlotY[i]});
     game.session->stepSeconds(0.8);
     for (int i = 6; i <= 10; ++i) expectAt(item(3, i), {kSlotX, kSlotY[i - 5]});
 
     screen->sidePreviousArrowHit();
-    expectAt(screen->side_next_arrow, catalogue::kNextShownOnPrevious);
-    expectAt(screen->side_prev_arrow, catalogue::kPreviousParked);
+    expectAt(screen->side_next_arrow, {683, 315});  // not 683.50708 as after opening
+    expectAt(screen->side_prev_arrow, {1500, 986.216309f});
     for (int i = 6; i <= 10; ++i) expectAt(item(3, i), {kParkingX, kSlotY[i - 5]});
     game.session->stepSeconds(0.8);
     for (int i = 1; i <= 5; ++i) expectAt(item(3, i), {kSlotX, kSlotY[i]});

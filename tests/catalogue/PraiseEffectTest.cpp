@@ -4,8 +4,8 @@
 
 #include <map>
 
+#include "catalogue/PraiseEffect.h"
 #include "engine/particle/ParticleSystem.h"
-#include "makeup/PraiseEffect.h"
 #include "tests/support/EngineSession.h"
 
 namespace {

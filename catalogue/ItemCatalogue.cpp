@@ -1,6 +1,6 @@
 // The item catalogue machine: building, opening a category, side paging, item taps with the
 // rewarded unlock, and the per-frame lock check, all driven by the screen's CatalogueTable.
-#include "makeup/ItemCatalogue.h"
+#include "catalogue/ItemCatalogue.h"
 
 #include <cstdio>
 
@@ -69,7 +69,7 @@ void ItemCatalogueScreen::SidePanel_Item(float) {
             item->setScale(table_.itemScale * sx, table_.itemScale * sy);
             addChild(item);
             items[k][i] = item;
-            if (lockable(i)) keys_[k][i] = formatted(category(k).storeKey, i);
+            if (lockable(i)) keys_[k][i] = formatted(category(k).unlock->key, i);
         }
         if (!lockable(i)) continue;
         for (int k : table_.buildOrder) {
@@ -153,22 +153,25 @@ void ItemCatalogueScreen::itemTapped(int k, int item) {
         category_layers[k]->setVisible(true);
         category_layers[row.switchesOff]->setVisible(false);
     }
-    *row.itemNumber = item;
-    if (lockable(item) && !engine::UserStore::getInstance().getBoolForKey(keys_[k][item], false)) {
+    *row.unlock->itemNumber = item;
+    // Odd items have no key: they are applied without a read.
+    const bool keyTrue =
+        lockable(item) && engine::UserStore::getInstance().getBoolForKey(keys_[k][item], false);
+    if (lockable(item) && !keyTrue) {
         requestUnlock(row);
         return;
     }
-    if (row.applyLog == ApplyLog::EveryItem || (row.applyLog == ApplyLog::UnlockedEvenItem && lockable(item)))
+    if (row.applyLog == ApplyLog::EveryItem || (row.applyLog == ApplyLog::WhenKeyTrue && keyTrue))
         engine::log("DRESS_USE_Else");
     applyItem(k, item);
 }
 
 void ItemCatalogueScreen::requestUnlock(const CatalogueCategory& row) {
-    engine::log("videos%d", *row.itemNumber);
-    if (row.flagBeforeVideo) *row.requestFlag = kRequested;
+    engine::log("videos%d", *row.unlock->itemNumber);
+    if (row.flagBeforeVideo) *row.unlock->flag = kRequested;
     AdmobHelper::hint_rewarded();
-    if (!row.flagBeforeVideo) *row.requestFlag = kRequested;
-    if (row.flagLog) engine::log("getfree_dress_var%d", *row.requestFlag);
+    if (!row.flagBeforeVideo) *row.unlock->flag = kRequested;
+    if (row.flagLog) engine::log("getfree_dress_var%d", *row.unlock->flag);
 }
 
 void ItemCatalogueScreen::applyItem(int k, int item) {
@@ -179,7 +182,7 @@ void ItemCatalogueScreen::applyItem(int k, int item) {
                                   engine::ScaleTo::create(kPopStepSeconds, table_.itemScale * uniform)}));
     // Only the texture changes: the layer keeps its place, scale and first image's rectangle.
     if (engine::Sprite* layer = category_layers[k])
-        layer->setTexture(formatted(category(k).appliedPattern, *category(k).itemNumber));
+        layer->setTexture(formatted(category(k).appliedPattern, *category(k).unlock->itemNumber));
     finel_particle(0.1f);
 }
 

@@ -8,22 +8,24 @@
 #include <span>
 #include <string>
 
+#include "catalogue/PraiseEffect.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Sprite.h"
-#include "makeup/PraiseEffect.h"
 
-// "DRESS_USE_Else" before an item is applied: never, for every applied item, or only for an even
-// item whose key is true.
-enum class ApplyLog { None, EveryItem, UnlockedEvenItem };
+struct UnlockRequest;  // app/SharedState.h
 
+// "DRESS_USE_Else" before an item is applied: never, for every applied item, or when the item's key
+// reads true (odd items have no key, so they apply without it).
+enum class ApplyLog { None, EveryItem, WhenKeyTrue };
+
+// One category of a screen's table. Rows name every field (designated initialisers): neighbouring
+// flags of one type would swap without a word from the compiler.
 struct CatalogueCategory {
-    const char* panelPattern;    // side-panel image, printf with the item number
-    const char* appliedPattern;  // image the category's layer takes
-    const char* storeKey;        // boolean per even item, true = unlocked
-    int* requestFlag;            // process-wide unlock request, read by the reward callback
-    int* itemNumber;             // process-wide number of the item last tapped
-    bool flagBeforeVideo;        // the request flag is set before the video call, else after it
-    bool flagLog;                // "getfree_dress_var%d" with the flag after the request
+    const char* panelPattern;     // side-panel image, printf with the item number
+    const char* appliedPattern;   // image the category's layer takes
+    const UnlockRequest* unlock;  // flag, item number, key (boolean per even item, true = unlocked)
+    bool flagBeforeVideo;         // the request flag is set before the video call, else after it
+    bool flagLog;                 // "getfree_dress_var%d" with the flag after the request
     ApplyLog applyLog;
     bool lockCheckLogs;  // "getfree_cone_sidepanel ..." for every unlocked item, every frame
     int switchesOff;     // a tap (locked or not) shows this layer and hides that category's; 0: none

@@ -1,5 +1,5 @@
 // The praise machine and its two tables.
-#include "makeup/PraiseEffect.h"
+#include "catalogue/PraiseEffect.h"
 
 #include "engine/core/Log.h"
 #include "engine/particle/ParticleSystem.h"
