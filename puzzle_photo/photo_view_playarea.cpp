@@ -120,7 +120,8 @@ bool photo_view_playarea::init() {
 
 bool photo_view_playarea::onTouchBegan(engine::Touch* touch, engine::Event*) {
     touch_point = correctedTouchPoint(touch);
-    if (touchHits(camera_button, touch_point)) {
+    if (!capture_busy && touchHits(camera_button, touch_point)) {
+        capture_busy = true;
         AdmobHelper::AppLovin_FullAd();
         if (Setting_Playarea1 && Setting_Playarea1->panel_open)
             Setting_Playarea1->panel_clicked(Setting_Playarea1->panel_items[SettingsPanel::kSettingsTag]);
@@ -132,7 +133,11 @@ bool photo_view_playarea::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void photo_view_playarea::complete_popup(engine::Ref*) {
     engine::RenderTexture* capture = engine::RenderTexture::create(kCaptureWidth, kCaptureHeight);
-    if (!capture) return;
+    if (!capture) {
+        capture_busy = false;  // no popup to wait for
+        return;
+    }
+    capture_busy = true;
     capture->setPosition(kCaptureAt);
     engine::Node* hidden[] = {camera_button, video_menu, Setting_Playarea1};
     for (engine::Node* node : hidden)
@@ -197,6 +202,7 @@ void photo_view_playarea::Twitter(engine::Ref*) {
 }
 
 void photo_view_playarea::Cancle_popup(engine::Ref*) {
+    capture_busy = false;
     popup_layer->runAction(popSequence(kPopClosed));
     // The close button stays live during the pop-out: a second close finds the handles cleared.
     if (phone_frame) popup_layer->removeChild(phone_frame, true);

@@ -34,6 +34,9 @@ class photo_view_playarea : public ScreenLayer, public ScreenFactory<photo_view_
     engine::MenuItemImage* video_item = nullptr;
     engine::Menu* video_menu = nullptr;
     engine::Layer* popup_layer = nullptr;  // scale 0 while closed
+    // From a camera tap until its popup is closed: the camera does nothing meanwhile, so one tap
+    // makes one photo and one popup.
+    bool capture_busy = false;
     // The last capture's nodes (each capture overwrites the handles; a close clears the two sprites).
     engine::Sprite* snapshot = nullptr;
     engine::Sprite* phone_frame = nullptr;

@@ -1,8 +1,14 @@
 // Photo shoot, driven headless: the camera tap's order (fold the panel, capture on the next frame),
-// the saved photo's pixels, the popup's life over several captures, the two video buttons and the
-// back key.
+// the saved photo's pixels, a full disk, the popup's life over several captures, the two video
+// buttons and the back key.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/platform/FileUtils.h"
@@ -17,6 +23,7 @@ using engine::Vec2;
 constexpr float kFanTime = 1.3f;    // the farthest panel button's move
 constexpr float kPanelLock = 1.0f;  // the panel's menus are off after each tap
 constexpr float kPopTime = 0.6f;    // pop-in and pop-out
+constexpr uint8_t kBackdropOpacity = 150;
 
 struct Pixel {
     uint8_t r, g, b, a;
@@ -43,6 +50,46 @@ engine::render::Image asset(const std::string& name) {
     return load(std::string(VELMORA_ASSET_DIR) + "/" + name);
 }
 
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A small tmpfs of its own (the tests run as root), unmounted at the end.
+class SmallDisk {
+  public:
+    explicit SmallDisk(size_t bytes) {
+        ::mkdir(dir_.str().c_str(), 0755);
+        const std::string options = "size=" + std::to_string(bytes);
+        if (::mount("tmpfs", dir_.str().c_str(), "tmpfs", 0, options.c_str()) == 0)
+            mounted_ = true;
+        else
+            refusal_ = std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(dir_.str().c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& refusal() const { return refusal_; }
+    std::string folder() const { return dir_.str() + "/"; }
+    // Fills the disk with a filler file, then gives back `spare` bytes of it.
+    void fillLeaving(size_t spare) {
+        const std::string filler = folder() + "filler";
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'x');
+        while (out.write(block.data(), block.size())) {
+        }
+        out.close();
+        std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - spare);
+    }
+    void emptyFiller() { std::filesystem::remove(folder() + "filler"); }
+
+  private:
+    testing_support::TempDir dir_;
+    bool mounted_ = false;
+    std::string refusal_;
+};
+
 struct PhotoShootTest : menus_test::MenuTest {
     void SetUp() override {
         photo = start<photo_view_playarea>();
@@ -50,6 +97,18 @@ struct PhotoShootTest : menus_test::MenuTest {
         game.clear();
     }
     std::string savedPath() const { return engine::files::writablePath() + photo_shoot::kPhotoFile; }
+    // Trace lines "error ..." that name `path`.
+    size_t errorsNaming(const std::string& path) const {
+        size_t errors = 0;
+        for (const std::string& line : game.bodies())
+            if (line.rfind("error ", 0) == 0 && line.find(path) != std::string::npos) ++errors;
+        return errors;
+    }
+    void closePopup() {
+        session().stepSeconds(kPopTime);
+        tapNode(photo->popup_items[photo_view_playarea::kClose]);
+        session().stepSeconds(kPopTime);
+    }
     // Camera tap, then the frame of the capture and the frame on which the write reports.
     void takePhoto() {
         tapNode(photo->camera_button);
@@ -145,13 +204,66 @@ TEST_F(PhotoShootTest, FailedWriteIsReportedAsAnErrorNamingTheFile) {
     std::filesystem::create_directories(savedPath());  // nothing can be renamed over a folder
     takePhoto();
     EXPECT_FALSE(game.has("saved Image_Save.png"));
-    size_t errors = 0;
-    for (const std::string& line : game.bodies())
-        if (line.rfind("error ", 0) == 0 && line.find(savedPath()) != std::string::npos) ++errors;
-    EXPECT_EQ(errors, 1u);
+    EXPECT_EQ(errorsNaming(savedPath()), 1u);
     EXPECT_NE(photo->snapshot, nullptr);  // the popup still shows the picture
     for (const auto& entry : std::filesystem::directory_iterator(engine::files::writablePath()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// On a full disk the write fails part way: the old photo stays as it was, an error names the file,
+// no "saved" line, no temporary file left; once there is room again the next capture saves.
+TEST_F(PhotoShootTest, FullDiskKeepsThePreviousPhoto) {
+    takePhoto();
+    const std::string good = contents(savedPath());
+    ASSERT_FALSE(good.empty());
+    const std::string storeFolder = engine::files::writablePath();
+    SmallDisk disk(256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.refusal();
+    engine::files::setWritablePath(disk.folder());
+    std::ofstream(savedPath(), std::ios::binary) << good;
+    disk.fillLeaving(8 * 1024);  // the temporary file gets its first blocks, then ENOSPC
+
+    closePopup();
+    game.clear();
+    takePhoto();
+    EXPECT_FALSE(game.has("saved Image_Save.png"));
+    EXPECT_EQ(errorsNaming(savedPath()), 1u);
+    EXPECT_TRUE(contents(savedPath()) == good) << "the old photo was replaced";
+    for (const auto& entry : std::filesystem::directory_iterator(disk.folder()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+    disk.emptyFiller();
+    closePopup();
+    game.clear();
+    takePhoto();
+    EXPECT_EQ(game.count("saved Image_Save.png"), 1u);
+    EXPECT_EQ(load(savedPath()).width, 768);
+    engine::files::setWritablePath(storeFolder);
+}
+
+// A second camera tap while the capture is pending or its popup is shown does nothing: one photo,
+// one snapshot and frame, and after the close no snapshot and one dimmed backdrop per later popup.
+TEST_F(PhotoShootTest, SecondCameraTapBeforeTheCloseDoesNothing) {
+    tapNode(photo->camera_button);  // the capture runs on the frame of the touch-up
+    tapNode(photo->camera_button);  // the popup is still at (almost) scale 0
+    session().stepFrames(1);
+    EXPECT_EQ(count("java AppLovin_FullAd ()V"), 1u);
+    EXPECT_EQ(count("effect camera_Click.wav once"), 1u);
+    EXPECT_EQ(popupSprites(), 2u);
+    EXPECT_EQ(game.count("saved Image_Save.png"), 1u);
+
+    closePopup();
+    EXPECT_EQ(popupSprites(), 0u);
+    takePhoto();  // after the close the camera answers again
+    session().stepSeconds(kPopTime);
+    EXPECT_EQ(popupSprites(), 2u);
+    size_t dimmed = 0;  // backdrops still dimming: the closed ones are transparent
+    for (engine::Node* child : photo->popup_layer->getChildren())
+        for (engine::Node* item : child->getChildren())
+            if (auto* image = dynamic_cast<engine::MenuItemImage*>(item);
+                image && image->getOpacity() == kBackdropOpacity)
+                ++dimmed;
+    EXPECT_EQ(dimmed, 1u);
 }
 
 // After a close the next capture shows one snapshot in one frame; the earlier menus pile up below

@@ -1,17 +1,14 @@
 // PNG output and image decoding through SDL_image, independent of any renderer.
-// Saving writes a temporary file beside the target and renames it, so a reader never sees half a file
-// and a failed save leaves the previous file untouched.
+// Saving goes through the whole-or-nothing file writer: a reader never sees half a file and a failed
+// save (a full disk included) leaves the previous file untouched.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/render/ImageHeader.h"
 #include "engine/render/ImageWriter.h"
 #include "engine/render/Renderer.h"
@@ -25,6 +22,28 @@ constexpr int kBitsPerPixel = 32;
 bool hasValidPixels(const Image& image) {
     return image.width > 0 && image.height > 0 &&
            image.rgba.size() == static_cast<size_t>(image.width) * image.height * kBytesPerPixel;
+}
+
+// SDL_image does not check its writes: this stream hands them to the checked file writer, which
+// remembers any failure for the commit.
+SDL_RWops* streamInto(files::AtomicFileWriter& file) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &file;
+    // A write-only stream without a known size or position.
+    stream->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    stream->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("the stream cannot seek"); };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto* target = static_cast<files::AtomicFileWriter*>(self->hidden.unknown.data1);
+        return target->write(data, size * count) ? count : 0;
+    };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
 }
 
 }  // namespace
@@ -43,19 +62,20 @@ bool writePNGFile(const Image& image, const std::string& path, std::string& erro
         error = "cannot save \"" + path + "\": " + SDL_GetError();
         return false;
     }
-    // A name of its own per write, so that two writers of one file never share a temporary.
-    static std::atomic<unsigned> serial{0};
-    const std::string temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    const bool written = IMG_SavePNG(surface, temporary.c_str()) == 0;
+    files::AtomicFileWriter file(path);
+    SDL_RWops* stream = file.open() ? streamInto(file) : nullptr;
+    const bool encoded = stream && IMG_SavePNG_RW(surface, stream, /*freedst=*/1) == 0;
     SDL_FreeSurface(surface);
-    if (!written) {
-        error = "cannot save \"" + path + "\": " + IMG_GetError();
-        std::remove(temporary.c_str());
+    if (file.failed()) {
+        error = file.error();
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot save \"" + path + "\": " + std::strerror(errno);
-        std::remove(temporary.c_str());
+    if (!encoded) {
+        error = "cannot save \"" + path + "\": " + (stream ? IMG_GetError() : SDL_GetError());
+        return false;  // the writer removes its temporary
+    }
+    if (!file.commit()) {
+        error = file.error();
         return false;
     }
     return true;
