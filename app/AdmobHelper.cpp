@@ -2,11 +2,13 @@
 // call whether or not the method exists). Only the view-scale query reads a result.
 #include "app/AdmobHelper.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "app/SharedState.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/java/JavaBridge.h"
 
 #ifndef VELMORA_ACTIVITY_CLASS
@@ -69,6 +71,16 @@ void AdmobHelper::getScale_View() {
     const bool answered = engine::java::tryCallStaticFloatMethod(info, answer);
     engine::java::deleteLocalRef(info);
     if (!answered) return;
+    // A factor of 0 or below would squash every screen to its top edge for the rest of the run, and
+    // one that is not finite leaves nothing to draw: such an answer counts as none, so the screens
+    // keep asking and stay unscaled.
+    if (!(answer > 0.0f) || !std::isfinite(answer)) {
+        const std::string value = engine::trace::num(answer);
+        engine::logErrorOnce("view scale " + value,
+                             "java: %s %s answered %s, not a view factor above 0; the screens stay unscaled",
+                             kScaleMethod, kFloatSignature, value.c_str());
+        return;
+    }
     scale_view = answer;
     engine::log("Get Scale Height %f", scale_view);
 }

@@ -13,7 +13,8 @@ class AdmobHelper {
   public:
     AdmobHelper() = delete;
 
-    // "getScaleLevel" ()F: stores the answer in scale_view and logs it; a missing method changes nothing.
+    // "getScaleLevel" ()F: stores the answer in scale_view and logs it; a missing method, one that
+    // throws, or an answer that is not a factor above 0 (one error line) changes nothing.
     static void getScale_View();
     static void hint_rewarded();     // "callRewardedVideo"
     static void showVideo();         // "displayVideoAds"

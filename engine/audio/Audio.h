@@ -13,7 +13,8 @@ namespace engine {
 class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
-    // Paths are full paths; a file that cannot be opened logs an error naming it and plays nothing.
+    // Paths are full paths; a file that cannot be opened plays nothing, with an error naming it
+    // (once per run: the game may ask for the same sound on every tap).
     virtual void playMusic(const std::string& path, bool loop) = 0;
     virtual void resumeMusic() = 0;
     virtual void setMusicVolume(float volume) = 0;

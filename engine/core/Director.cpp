@@ -250,6 +250,7 @@ void Director::reset() {
         postedTokens_.clear();
     }
     AutoreleasePool::getInstance().drain();
+    endErrorRun();
     dispatcher_.setBlocked(false);
     dispatcher_.resetTouches();
     if (!dispatcher_.isEnabled()) dispatcher_.setEnabled(true);

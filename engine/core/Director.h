@@ -106,7 +106,8 @@ class Director {
     // Drawn after the scene each frame (the desktop host's notices).
     void setOverlayDrawer(std::function<void(render::Renderer&)> drawer) { overlay_ = std::move(drawer); }
 
-    // Ends the running scene and clears all engine state (tests, shutdown).
+    // Ends the running scene and clears all engine state (tests, shutdown); the errors reported
+    // once in this run are summed up on stderr and may show again in the next run.
     void reset();
 
   private:

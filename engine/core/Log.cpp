@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Trace.h"
@@ -122,6 +124,40 @@ std::string deviceLine(LogPriority priority, const char* tag, const char* text) 
     return line;
 }
 
+// Failures reported once in this run: the line written for each and how often it recurred since.
+class OnceErrors {
+  public:
+    struct Record {
+        std::string line;
+        long repeats = 0;
+    };
+    // True when `failure` is new in this run (`line` is then kept for the summary).
+    bool firstTime(const std::string& failure, const char* line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto [it, inserted] = records_.try_emplace(failure, Record{line});
+        if (!inserted) ++it->second.repeats;
+        return inserted;
+    }
+    std::map<std::string, Record> takeAll() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(records_, {});
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::string, Record> records_;
+};
+
+OnceErrors& onceErrors() {
+    static OnceErrors* errors = new OnceErrors();  // never destroyed: written to until exit
+    return *errors;
+}
+
+void writeError(const char* text) {
+    trace::event("error", text);
+    stderrLines().write(deviceLine(LogPriority::Error, "engine", text));
+}
+
 void emit(LogPriority priority, const char* tag, const char* format, va_list args, bool traced) {
     char buf[2048];
     std::vsnprintf(buf, sizeof buf, format, args);
@@ -170,8 +206,24 @@ void logError(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buf, sizeof buf, format, args);
     va_end(args);
-    trace::event("error", buf);
-    stderrLines().write(deviceLine(LogPriority::Error, "engine", buf));
+    writeError(buf);
+}
+
+void logErrorOnce(const std::string& failure, const char* format, ...) {
+    char buf[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    if (onceErrors().firstTime(failure, buf)) writeError(buf);
+}
+
+void endErrorRun() {
+    for (const auto& [failure, record] : onceErrors().takeAll()) {
+        if (record.repeats == 0) continue;
+        stderrLines().write(deviceLine(LogPriority::Error, "engine", record.line.c_str()) + " (" +
+                            std::to_string(record.repeats) + " more times)");
+    }
 }
 
 }  // namespace engine

@@ -16,6 +16,13 @@ void logWithTag(LogPriority priority, const char* tag, const char* format, ...)
 // Engine-side problems (a missing or broken file, a corrupt store): always on stderr,
 // and in the trace as "error TEXT".
 void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for a failure that would recur on every use (a missing sound, a broken particle file, a
+// Java method that throws every frame): only the first occurrence of `failure` in a run is written;
+// later ones are counted, and the counts are written on stderr when the run ends.
+void logErrorOnce(const std::string& failure, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Ends the run's record of failures reported once: writes on stderr how often each one recurred,
+// then forgets them, so the next run reports them afresh (the director's reset calls it).
+void endErrorRun();
 
 // A line for the device log only (stderr under --log), for events the trace already records in a
 // form of its own.

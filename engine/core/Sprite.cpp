@@ -13,26 +13,53 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
-render::TexturePtr TextureCache::addImage(const std::string& imageName) {
-    auto it = entries_.find(imageName);
-    if (it != entries_.end()) return it->second.texture;
+render::TexturePtr TextureCache::tryAddImage(const std::string& imageName) {
+    if (auto it = textures_.find(imageName); it != textures_.end()) return it->second;
+    if (failed_.count(imageName)) return nullptr;
     render::TexturePtr texture;
     GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) {
+    std::string path = files::fullPathForFilename(imageName);
+    if (!view)  // a new view starts the cache afresh
         logError("cannot load image %s: no view to create textures on", imageName.c_str());
-    } else {
-        std::string path = files::fullPathForFilename(imageName);
-        if (!files::isFileExist(path))
-            logError("cannot load image %s: file not found (%s)", imageName.c_str(), path.c_str());
-        else if (render::imageFileSizeAllowed(path))  // a huge image is treated as a missing one
-            texture = view->renderer()->loadTexture(path);
+    else if (!files::isFileExist(path))
+        logError("cannot load image %s: file not found (%s)", imageName.c_str(), path.c_str());
+    else if (render::imageFileSizeAllowed(path))  // a huge image is treated as a missing one
+        texture = view->renderer()->loadTexture(path);
+    if (!texture) {
+        failed_.insert(imageName);
+        return nullptr;
     }
-    entries_[imageName] = Entry{texture};
+    textures_.emplace(imageName, texture);
     return texture;
 }
 
+render::TexturePtr TextureCache::addImage(const std::string& imageName) {
+    render::TexturePtr texture = tryAddImage(imageName);
+    if (texture || !failed_.count(imageName)) return texture;
+    return standIn();
+}
+
+render::TexturePtr TextureCache::standIn() {
+    if (standIn_) return standIn_;
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return nullptr;
+    constexpr uint8_t kMagenta[] = {255, 0, 255, 255};
+    constexpr uint8_t kBlack[] = {0, 0, 0, 255};
+    render::Image image{kStandInSide, kStandInSide, {}};
+    image.rgba.reserve(static_cast<size_t>(kStandInSide) * kStandInSide * 4);
+    for (int y = 0; y < kStandInSide; ++y)
+        for (int x = 0; x < kStandInSide; ++x) {
+            const uint8_t* pixel = (x / kStandInSquare + y / kStandInSquare) % 2 ? kBlack : kMagenta;
+            image.rgba.insert(image.rgba.end(), pixel, pixel + 4);
+        }
+    standIn_ = view->renderer()->createTextureFromImage(image);
+    return standIn_;
+}
+
 void TextureCache::removeAll() {
-    entries_.clear();
+    textures_.clear();
+    failed_.clear();
+    standIn_.reset();
 }
 
 bool Sprite::init() {
@@ -51,7 +78,7 @@ Sprite* Sprite::create(const std::string& imageName) {
 }
 
 Sprite* Sprite::tryCreate(const std::string& imageName) {
-    render::TexturePtr texture = TextureCache::getInstance().addImage(imageName);
+    render::TexturePtr texture = TextureCache::getInstance().tryAddImage(imageName);
     return texture ? createWithTexture(texture) : nullptr;
 }
 
@@ -100,6 +127,11 @@ void Sprite::draw(const DrawContext& context, const AffineTransform& nodeToWorld
     float u0 = textureRect_.getMinX() / tw, u1 = textureRect_.getMaxX() / tw;
     // Texture rows run top-down; node space runs bottom-up.
     float vTop = textureRect_.getMinY() / th, vBottom = textureRect_.getMaxY() / th;
+    if (TextureCache::getInstance().isStandIn(texture_.get())) {
+        // Given in place of an image whose rectangle it does not have: the whole stand-in covers it.
+        u0 = vTop = 0;
+        u1 = vBottom = 1;
+    }
     if (flippedX_) std::swap(u0, u1);
     if (flippedY_) std::swap(vTop, vBottom);
     Color4B c{color_.r, color_.g, color_.b, opacity_};

@@ -1,10 +1,12 @@
 // Sprites: a textured quad the size of its texture rectangle. Textures come from the texture cache
-// by bare asset name. A sprite whose image cannot be loaded is empty (size 0, draws nothing) and
-// an error names the file; tryCreate() yields null instead, for callers that leave such nodes out.
+// by bare asset name. A sprite whose image cannot be loaded shows the cache's stand-in (a 64 x 64
+// checkerboard, so it can still be seen, touched and dragged) and an error names the file;
+// tryCreate() yields null instead, for callers that leave such nodes out.
 #pragma once
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
@@ -49,18 +51,32 @@ class Sprite : public Node {
     bool flippedX_ = false, flippedY_ = false;
 };
 
-// Shared textures by asset name; a name that failed once is not retried in the same run.
+// Shared textures by asset name (or path). A name that failed once (missing, unreadable, or refused
+// for its size) is not retried in the same run, so its error line is written once. The cache holds
+// one reference of each texture; nodes, actions and particle systems hold their own.
 class TextureCache {
   public:
+    // Side in pixels of the stand-in and of its squares.
+    static constexpr int kStandInSide = 64;
+    static constexpr int kStandInSquare = 8;
+
     static TextureCache& getInstance();
+    // The image's texture, loaded on first use; the stand-in for an image that cannot be had (null
+    // only when there is no view to make textures on).
     render::TexturePtr addImage(const std::string& imageName);
+    // The same, but null instead of the stand-in.
+    render::TexturePtr tryAddImage(const std::string& imageName);
+    // The texture drawn in place of a missing or broken image: a magenta and black checkerboard,
+    // made on first use and shared until removeAll().
+    render::TexturePtr standIn();
+    bool isStandIn(const render::Texture* texture) const { return texture && texture == standIn_.get(); }
+    // Forgets everything, failures and stand-in included (a new view or asset folder).
     void removeAll();
 
   private:
-    struct Entry {
-        render::TexturePtr texture;
-    };
-    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, render::TexturePtr> textures_;
+    std::unordered_set<std::string> failed_;
+    render::TexturePtr standIn_;
 };
 
 }  // namespace engine

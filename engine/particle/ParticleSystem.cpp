@@ -249,8 +249,10 @@ bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
 
 struct CacheEntry {
     std::shared_ptr<const ParticleConfig> config;
-    // The embedded image's texture, valid only for the renderer it was made on.
+    // The embedded image's texture, valid only for the renderer it was made on; when it could not be
+    // made there, why (so that a broken image is decoded, and named, once).
     render::TexturePtr embeddedTexture;
+    std::string embeddedTextureError;
     const render::Renderer* embeddedTextureRenderer = nullptr;
 };
 
@@ -285,32 +287,9 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The named texture file (next to the particle file, else in the assets) or, when it is absent or
-// unreadable, the embedded image.
-render::TexturePtr textureFor(CacheEntry& entry, const std::string& plistPath, const std::string& plistName,
-                              std::string& error) {
-    const ParticleConfig& config = *entry.config;
-    const std::string& fileName = config.textureFileName;
-    if (!fileName.empty()) {
-        std::string besidePlist = fileName.front() == '/' ? fileName : folderOf(plistPath) + fileName;
-        for (const std::string& candidate : {besidePlist, files::fullPathForFilename(fileName)}) {
-            if (!files::isFileExist(candidate)) continue;
-            if (render::TexturePtr texture = TextureCache::getInstance().addImage(candidate)) return texture;
-            break;
-        }
-    }
-    if (config.textureImageData.empty()) {
-        error = fileName.empty() ? "no textureFileName and no textureImageData"
-                                 : "texture " + fileName + " not found and no textureImageData";
-        return nullptr;
-    }
-    GLView* view = Director::getInstance()->getOpenGLView();
-    render::Renderer* renderer = view ? view->renderer() : nullptr;
-    if (!renderer) {
-        error = "no view to create its texture on";
-        return nullptr;
-    }
-    if (entry.embeddedTexture && entry.embeddedTextureRenderer == renderer) return entry.embeddedTexture;
+// The texture of the file's embedded image (base64 of gzip or zlib data), or null and why not.
+render::TexturePtr embeddedTexture(const ParticleConfig& config, render::Renderer* renderer,
+                                   const std::string& plistName, std::string& error) {
     std::vector<uint8_t> compressed;
     if (!decodeBase64(config.textureImageData, compressed)) {
         error = "textureImageData is not valid base64";
@@ -326,13 +305,44 @@ render::TexturePtr textureFor(CacheEntry& entry, const std::string& plistPath, c
         return nullptr;
     }
     render::TexturePtr texture = renderer->loadTextureFromMemory(image.data(), image.size(), plistName);
-    if (!texture) {
-        error = "textureImageData is not a readable image";
+    if (!texture) error = "textureImageData is not a readable image";
+    return texture;
+}
+
+// The named texture file (next to the particle file, else in the assets) or, when it is absent or
+// unreadable, the embedded image.
+render::TexturePtr textureFor(CacheEntry& entry, const std::string& plistPath, const std::string& plistName,
+                              std::string& error) {
+    const ParticleConfig& config = *entry.config;
+    const std::string& fileName = config.textureFileName;
+    if (!fileName.empty()) {
+        std::string besidePlist = fileName.front() == '/' ? fileName : folderOf(plistPath) + fileName;
+        for (const std::string& candidate : {besidePlist, files::fullPathForFilename(fileName)}) {
+            if (!files::isFileExist(candidate)) continue;
+            if (render::TexturePtr texture = TextureCache::getInstance().tryAddImage(candidate))
+                return texture;
+            break;
+        }
+    }
+    if (config.textureImageData.empty()) {
+        error = fileName.empty() ? "no textureFileName and no textureImageData"
+                                 : "texture " + fileName + " not found and no textureImageData";
         return nullptr;
     }
-    entry.embeddedTexture = texture;
+    GLView* view = Director::getInstance()->getOpenGLView();
+    render::Renderer* renderer = view ? view->renderer() : nullptr;
+    if (!renderer) {
+        error = "no view to create its texture on";
+        return nullptr;
+    }
+    if (entry.embeddedTextureRenderer == renderer) {
+        error = entry.embeddedTextureError;
+        return entry.embeddedTexture;
+    }
     entry.embeddedTextureRenderer = renderer;
-    return texture;
+    entry.embeddedTexture = embeddedTexture(config, renderer, plistName, entry.embeddedTextureError);
+    error = entry.embeddedTextureError;
+    return entry.embeddedTexture;
 }
 
 }  // namespace
@@ -346,7 +356,9 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistName) {
     CacheEntry* entry = loadConfig(path, error);
     if (entry) texture = textureFor(*entry, path, plistName, error);
     if (!texture) {
-        logError("cannot load particle file %s: %s", plistName.c_str(), error.c_str());
+        // Every use of a missing file traces its particle-missing event; the error is written once.
+        logErrorOnce("particle " + plistName + ": " + error, "cannot load particle file %s: %s",
+                     plistName.c_str(), error.c_str());
         trace::event("particle-missing", plistName);
         return nullptr;
     }

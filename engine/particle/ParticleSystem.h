@@ -30,8 +30,8 @@ class ParticleSystemQuad : public Node {
     static constexpr float kDurationInfinity = -1.0f;
 
     // Loads the bare asset name `plistName`; parsed files are cached by path. Null (and an error
-    // naming the file) when the file is missing or malformed or no texture can be had. Traces
-    // "particle FILE" on success and "particle-missing FILE" on failure.
+    // naming the file, once per run and reason) when the file is missing or malformed or no texture
+    // can be had. Traces "particle FILE" on success and "particle-missing FILE" on every failure.
     static ParticleSystemQuad* create(const std::string& plistName);
 
     // Seconds of emission from the (re)start; kDurationInfinity emits until stopSystem().

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "app/SharedState.h"
@@ -130,7 +131,7 @@ TEST_F(AdmobHelperTest, AMissingMethodIsSkippedAndTheLineStillLogged) {
 
 TEST_F(AdmobHelperTest, ViewScaleQueryStoresAndLogsTheAnswer) {
     backend->present = {"getScaleLevel ()F"};
-    for (float answer : {0.8f, 1.0f, 0.0f}) {
+    for (float answer : {0.8f, 1.0f, 0.01f, 1.25f}) {
         backend->floatAnswer = answer;
         scale_view = 0.5f;
         trace.clear();
@@ -142,6 +143,39 @@ TEST_F(AdmobHelperTest, ViewScaleQueryStoresAndLogsTheAnswer) {
         std::snprintf(line, sizeof line, "log Get Scale Height %f", answer);
         EXPECT_EQ(trace.events(), (std::vector<std::string>{"java getScaleLevel ()F", line}));
     }
+    EXPECT_EQ(backend->liveClassRefs, 0);
+}
+
+// An answer that is not a factor above 0 would leave every screen collapsed to its top edge (or
+// stretched past any size) for good: it counts as no answer, reported by one error line per value.
+TEST_F(AdmobHelperTest, ViewScaleAnswerAtOrBelowZeroOrNotFiniteIsNoAnswer) {
+    engine::endErrorRun();  // a run of its own: nothing reported yet
+    backend->present = {"getScaleLevel ()F"};
+    const struct {
+        float answer;
+        const char* shown;
+    } cases[] = {
+        {0.0f, "0"},
+        {-0.5f, "-0.5"},
+        {std::numeric_limits<float>::quiet_NaN(), "nan"},
+        {std::numeric_limits<float>::infinity(), "inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        backend->floatAnswer = c.answer;
+        trace.clear();
+        for (int frame = 0; frame < 3; ++frame) AdmobHelper::getScale_View();  // the chain asks every frame
+        EXPECT_EQ(scale_view, 1.0f);
+        EXPECT_EQ(trace.count("java getScaleLevel ()F"), 3u);
+        EXPECT_TRUE(trace.of("log").empty());
+        const std::vector<std::string> errors = trace.of("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], std::string("java: getScaleLevel ()F answered ") + c.shown +
+                                 ", not a view factor above 0; the screens stay unscaled");
+    }
+    backend->floatAnswer = 0.9f;  // a later real factor still counts
+    AdmobHelper::getScale_View();
+    EXPECT_EQ(scale_view, 0.9f);
     EXPECT_EQ(backend->liveClassRefs, 0);
 }
 

@@ -86,6 +86,24 @@ TEST_F(SkeletonTest, ScaleIsAppliedTheFrameAfterTheQueryThatChangedIt) {
     EXPECT_EQ(game.count("java getScaleLevel ()F"), 5u);  // no query once the factor is known
 }
 
+// A host answering 0 is taken as no answer: the screen keeps asking and stays visible at full size.
+TEST_F(SkeletonTest, AZeroFactorLeavesTheScreenUnscaledAndStillAsking) {
+    setHostViewScale(0.0f);
+    start();
+    game.session->stepFrames(30);
+    EXPECT_EQ(scale_view, 1.0f);
+    EXPECT_EQ(game.count("java getScaleLevel ()F"), 29u);
+    EXPECT_EQ(game.count("log continues call= 1.000000"), 29u);
+    EXPECT_FALSE(game.has("log not zero call= 0.000000"));
+    EXPECT_EQ(game.count("error java: getScaleLevel ()F answered 0, not a view factor above 0; the screens "
+                         "stay unscaled"),
+              1u);
+    EXPECT_EQ(screen->getScaleY(), 1.0f);
+    setHostViewScale(0.8f);  // the host answers for real later
+    game.session->stepFrames(4);
+    EXPECT_NEAR(screen->getScaleY(), 0.8f, 1e-6);
+}
+
 TEST_F(SkeletonTest, LaterScreensSkipTheQueryAndAZoomedLayerWaitsForExactlyOne) {
     scale_view = 0.9f;  // known from an earlier screen
     ProbeScreen::zoomIn = true;

@@ -135,6 +135,29 @@ TEST_P(HousePickerTest, HomeAndBackKeyRebuildTheMap) {
     EXPECT_EQ(sceneSwitches(), std::vector<std::string>{"level_screen plain"});
 }
 
+// A broken house image is drawn as the stand-in, which a finger can hit: the face spa still opens
+// (a house of no size could never be entered).
+TEST(HousePickerWithBrokenImage, TheFaceSpaHouseStillOpens) {
+    testing_support::TempDir assets;
+    testing_support::mirrorAssetsWithBrokenFiles(assets.path(), {"face_spa_house.png"});
+    runner::RunOptions options = menus_test::menuOptions("", "en", 1.0f);
+    options.assetDir = assets.str();
+    menus_test::MenuGame game(options);
+    ASSERT_TRUE(game.session().startWithScene(Spa_level_Screen::createScene()));
+    game.session().stepFrames(1);
+    auto* picker = game.screen<HousePickerScreen>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(engine::TextureCache::getInstance().isStandIn(picker->free_house->getTexture().get()));
+    EXPECT_EQ(game.trace().count("error cannot load image \"" + assets.str() +
+                                 "/face_spa_house.png\": " + "Unsupported image format"),
+              1u);
+    game.clear();
+    // A touch a little off the middle, as a finger would land.
+    const engine::Rect box = picker->free_house->getBoundingBox();
+    game.session().tap(picker->convertToWorldSpace({box.getMidX() + 12, box.getMidY() - 12}));
+    EXPECT_TRUE(game.has("scene spa_screen_playarea plain"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Pickers, HousePickerTest, ::testing::ValuesIn(kPickers),
                          [](const ::testing::TestParamInfo<Picker>& info) { return info.param.name; });
 

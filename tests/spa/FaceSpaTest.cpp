@@ -582,11 +582,7 @@ struct FaceSpaWithoutParticlesTest : FaceSpaTest {
         for (const auto& entry : std::filesystem::directory_iterator(VELMORA_ASSET_DIR))
             if (entry.path().extension() != ".plist")
                 std::filesystem::create_symlink(entry.path(), assets.path() / entry.path().filename());
-        game.session.reset();
-        game.options.assetDir = assets.str();
-        game.session = std::make_unique<runner::GameSession>(
-            game.options, [this](const std::string& line) { game.lines.push_back(line); });
-        engine::TextureCache::getInstance().removeAll();
+        game.restartOnAssets(assets.str());  // a new session starts with an empty texture cache
         FaceSpaTest::SetUp();
     }
     testing_support::TempDir assets;
@@ -606,6 +602,34 @@ TEST_F(FaceSpaWithoutParticlesTest, StepsRunWithEveryParticleLeftOut) {
     EXPECT_EQ(count("particle attrection_star.plist"), 0u);
     EXPECT_GT(count("particle-missing attrection_star.plist"), 0u);
     EXPECT_EQ(spa->getChildren().size(), 57u);
+}
+
+// A broken towel image: the towel icons show the stand-in, which a touch near their middle takes,
+// so the spa goes on past towel 1 (an icon of no size can be hit by no finger).
+struct FaceSpaWithBrokenTowelTest : FaceSpaTest {
+    void SetUp() override {
+        testing_support::mirrorAssetsWithBrokenFiles(assets.path(), {"Towel-button_orvalith.png"});
+        game.restartOnAssets(assets.str());
+        FaceSpaTest::SetUp();
+    }
+    testing_support::TempDir assets;
+};
+
+TEST_F(FaceSpaWithBrokenTowelTest, TheTowelIsTakenByATouchNearItsMiddleAndDries) {
+    soap();
+    settle();
+    shower1();
+    settle();
+    engine::Sprite* icon = spa->icon(static_cast<Spa::Icon>(row(Spa::kTowel1).testedIcon));
+    EXPECT_TRUE(engine::TextureCache::getInstance().isStandIn(icon->getTexture().get()));
+    session().tap(centreOf(icon) + Vec2{10, -10});
+    session().stepSeconds(1.05);
+    hold(Spa::kTowel1);
+    ASSERT_TRUE(held(Spa::kTowel1));
+    EXPECT_LE(tourDropsUntilDone(Spa::kTowel1, Spa::kDropCount), 32);
+    up(kNeutral);
+    EXPECT_EQ(tool(Spa::kTowel1).drag_state, kDone);
+    EXPECT_EQ(tool(Spa::kBlackheads).offer_state, kOffered);
 }
 
 }  // namespace

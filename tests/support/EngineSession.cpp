@@ -3,7 +3,9 @@
 
 #include "app/SharedStateForTests.h"
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -32,6 +34,17 @@ runner::RunOptions headlessOptions(const std::string& storeDir) {
     return o;
 }
 
+void mirrorAssetsWithBrokenFiles(const std::filesystem::path& folder,
+                                 const std::vector<std::string>& broken) {
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_ASSET_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(broken.begin(), broken.end(), name) != broken.end())
+            std::ofstream(folder / name, std::ios::binary) << "broken";
+        else
+            std::filesystem::create_symlink(entry.path(), folder / name);
+    }
+}
+
 HeadlessGame::HeadlessGame(runner::RunOptions o) {
     resetSharedStateForTests();  // every game of a test is a fresh process
     options = o.headless ? o : headlessOptions(store.str());
@@ -42,6 +55,19 @@ HeadlessGame::HeadlessGame(runner::RunOptions o) {
 
 HeadlessGame::~HeadlessGame() {
     session.reset();
+}
+
+void HeadlessGame::restartOnAssets(const std::string& assetDir) {
+    session.reset();
+    options.assetDir = assetDir;
+    session = std::make_unique<runner::GameSession>(
+        options, [this](const std::string& line) { lines.push_back(line); });
+}
+
+std::unique_ptr<HeadlessGame> gameOnAssets(const TempDir& assets) {
+    runner::RunOptions options = headlessOptions("");
+    options.assetDir = assets.str();
+    return std::make_unique<HeadlessGame>(options);
 }
 
 std::string body(const std::string& line) {

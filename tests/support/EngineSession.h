@@ -37,6 +37,8 @@ struct HeadlessGame {
     // Lines without their frame numbers.
     std::vector<std::string> bodies() const;
     void clear() { lines.clear(); }
+    // Ends the session and starts a new one on the asset folder `assetDir`, with the same trace.
+    void restartOnAssets(const std::string& assetDir);
 
     TempDir store;
     runner::RunOptions options;
@@ -44,6 +46,12 @@ struct HeadlessGame {
 };
 
 runner::RunOptions headlessOptions(const std::string& storeDir);
+// A headless game on the asset folder `assets` (the engine's own tests fill it themselves).
+std::unique_ptr<HeadlessGame> gameOnAssets(const TempDir& assets);
+
+// Fills `folder` with links to the generated assets, except that each file named in `broken` is a
+// file of a few bytes that no decoder reads.
+void mirrorAssetsWithBrokenFiles(const std::filesystem::path& folder, const std::vector<std::string>& broken);
 
 // Strips the leading frame number of a trace line.
 std::string body(const std::string& line);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SharedStateForTests.h"
 #include "tests/support/EngineSession.h"
 #include "tools/monkey/Monkey.h"
 #include "tools/monkey/TraceWatch.h"
@@ -74,13 +75,18 @@ TEST(TraceWatch, CollectsScreensFromRunAndSceneLines) {
     EXPECT_EQ(watch.screens(), (std::set<std::string>{"HelloWorld", "Loading_Screen", "level_screen"}));
 }
 
-TEST(Monkey, ShortRunPassesAndTheSameSeedPlaysTheSameGame) {
-    testing_support::TempDir store;
+MonkeyOptions optionsFor(uint64_t seed, long steps, const testing_support::TempDir& store) {
     MonkeyOptions options;
-    options.seed = 7;
-    options.steps = 300;
+    options.seed = seed;
+    options.steps = steps;
     options.storeDir = store.str();
     options.assetDir = VELMORA_ASSET_DIR;
+    return options;
+}
+
+TEST(Monkey, ShortRunPassesAndTheSameSeedPlaysTheSameGame) {
+    testing_support::TempDir store;
+    MonkeyOptions options = optionsFor(7, 300, store);
     const MonkeyResult first = play(options);
     EXPECT_TRUE(first.ok) << first.failure;
     EXPECT_EQ(first.stepsDone, 300);
@@ -90,6 +96,15 @@ TEST(Monkey, ShortRunPassesAndTheSameSeedPlaysTheSameGame) {
     const MonkeyResult again = play(options);
     EXPECT_EQ(again.frames, first.frames);
     EXPECT_EQ(again.screens, first.screens);
+}
+
+// Seed 14 sets the host's factor to 0 while the screens still ask for one: the game's error line
+// for that answer is the player's own doing, not a failure.
+TEST(Monkey, AHostFactorOfZeroThePlayerSetsIsNoFailure) {
+    resetSharedStateForTests();  // the screens have no factor yet, as at process start
+    testing_support::TempDir store;
+    const MonkeyResult result = play(optionsFor(14, 60, store));
+    EXPECT_TRUE(result.ok) << result.failure;
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ constexpr float kDesignHeight = 1024;
 // The default key under which a screen schedules the end of its input lock.
 constexpr const char* kLockEndKey = "set_touch_enable";
 constexpr float kHostViewFactors[] = {0.0f, 0.5f, 0.8f, 0.96f, 1.0f, 1.25f, 2.0f};
+// Error lines the player causes itself: the game refuses the host factor 0 it sometimes sets.
+constexpr const char* kErrorsOfThePlayer[] = {"not a view factor above 0"};
 constexpr int kKeyCodes[] = {4, 6, 19, 20, 21, 22, 23, 66, 82};  // back, end call, dpad, enter, menu
 
 enum class Action { TapItem, TapNode, TapAnywhere, Drag, Back, Wait, Reward, HostScale, Background, Key };
@@ -88,10 +90,16 @@ bool lockEndPending(engine::Node* node) {
     return false;
 }
 
+std::vector<std::string> expectedErrors(const MonkeyOptions& options) {
+    std::vector<std::string> expected = options.expectedErrors;
+    expected.insert(expected.end(), std::begin(kErrorsOfThePlayer), std::end(kErrorsOfThePlayer));
+    return expected;
+}
+
 class Player {
   public:
     explicit Player(const MonkeyOptions& options)
-        : options_(options), random_(options.seed), watch_(runner::kFrameSeconds, options.expectedErrors) {}
+        : options_(options), random_(options.seed), watch_(runner::kFrameSeconds, expectedErrors(options)) {}
 
     MonkeyResult run() {
         launch();

@@ -17,6 +17,7 @@ struct MonkeyOptions {
     long steps = 2000;     // player actions
     std::string storeDir;  // required: the run's store folder
     std::string assetDir;  // empty: the build's generated assets
+    // Substrings of error lines that are part of normal play, besides the ones the player causes.
     std::vector<std::string> expectedErrors;
     bool verbose = false;  // prints every action
 };

@@ -51,7 +51,7 @@ class SdlAudioBackend final : public AudioBackend {
         music_ = Mix_LoadMUS(path.c_str());
         musicLoops_ = loop ? kLoopForever : kMusicOnce;
         if (!music_) {
-            logError("audio: cannot open music %s: %s", path.c_str(), Mix_GetError());
+            logErrorOnce("music " + path, "audio: cannot open music %s: %s", path.c_str(), Mix_GetError());
             return;
         }
         startMusic(path);
@@ -91,7 +91,7 @@ class SdlAudioBackend final : public AudioBackend {
         Mix_Volume(channel, mixVolume(effectsVolume_ * gain));
         Mix_SetPanning(channel, panLeft(pan), panRight(pan));
         if (Mix_PlayChannel(channel, chunk, loop ? kLoopForever : kEffectOnce) < 0) {
-            logError("audio: cannot play %s: %s", path.c_str(), Mix_GetError());
+            logErrorOnce("play " + path, "audio: cannot play %s: %s", path.c_str(), Mix_GetError());
             return 0;
         }
         return static_cast<unsigned>(channel) + 1;
@@ -107,7 +107,8 @@ class SdlAudioBackend final : public AudioBackend {
   private:
     void startMusic(const std::string& path) {
         if (Mix_PlayMusic(music_, musicLoops_) != 0) {
-            logError("audio: cannot play music %s: %s", path.c_str(), Mix_GetError());
+            logErrorOnce("play music " + path, "audio: cannot play music %s: %s", path.c_str(),
+                         Mix_GetError());
             return;
         }
         Mix_VolumeMusic(mixVolume(musicVolume_));
@@ -118,13 +119,13 @@ class SdlAudioBackend final : public AudioBackend {
         if (it != chunks_.end()) return it->second;
         SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
         if (!file) {
-            logError("audio: cannot open sound %s: %s", path.c_str(), SDL_GetError());
+            logErrorOnce("sound " + path, "audio: cannot open sound %s: %s", path.c_str(), SDL_GetError());
             return nullptr;
         }
         Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
         if (!chunk) {
             // Not cached: a file that appears later (or is fixed) plays on the next call.
-            logError("audio: cannot open sound %s: %s", path.c_str(), Mix_GetError());
+            logErrorOnce("sound " + path, "audio: cannot open sound %s: %s", path.c_str(), Mix_GetError());
             return nullptr;
         }
         chunks_.emplace(path, chunk);

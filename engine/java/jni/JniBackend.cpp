@@ -44,7 +44,8 @@ bool clearPendingException(JNIEnv* env, const std::string& what) {
     env->ExceptionClear();
     std::string text = error ? describeThrowable(env, error) : "unknown exception";
     if (error) env->DeleteLocalRef(error);
-    logError("java: %s threw %s", what.c_str(), text.c_str());
+    // A method that throws usually throws on every call (the view-scale query runs every frame).
+    logErrorOnce("java " + what, "java: %s threw %s", what.c_str(), text.c_str());
     return true;
 }
 

@@ -43,7 +43,8 @@ class JniBackend : public Backend {
     std::map<std::string, jclass> cachedClasses_;  // global references
 };
 
-// Clears a pending Java exception; when one was pending, logs it (with `what`) and returns true.
+// Clears a pending Java exception; when one was pending, returns true and reports it with `what`
+// (the first exception of each `what` in a run; later ones are counted).
 bool clearPendingException(JNIEnv* env, const std::string& what);
 
 }  // namespace engine::java

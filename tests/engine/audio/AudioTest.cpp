@@ -2,12 +2,14 @@
 // as the default.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/support/EngineSession.h"
@@ -98,6 +100,36 @@ TEST_F(AudioTest, TracesEveryCallWithTheNullBackend) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].rfind("0 error ", 0), 0u);
     EXPECT_NE(lines[1].find("absent.mp3"), std::string::npos);
+    files::setAssetRoot(previousRoot);
+}
+
+// A missing sound that the game plays on every tap is named once per run, not on every tap.
+TEST_F(AudioTest, AMissingSoundIsNamedOncePerRunHoweverOftenItIsPlayed) {
+    testing_support::TempDir assets;
+    const std::string previousRoot = files::assetRoot();
+    files::setAssetRoot(assets.str());
+    endErrorRun();
+    for (int tap = 0; tap < 20; ++tap) {
+        audio.playEffect("click.mp3");
+        audio.playEffect("pretty.mp3");
+    }
+    audio.playBackgroundMusic("mainmenu.mp3", true);
+    audio.playBackgroundMusic("mainmenu.mp3", true);
+    std::vector<std::string> errors;
+    for (const std::string& line : lines)
+        if (line.find(" error ") != std::string::npos)
+            errors.push_back(line.substr(line.find(" error ") + 1));
+    const std::string root = assets.str() + "/";
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "error audio: cannot open sound " + root + "click.mp3: file not found",
+                          "error audio: cannot open sound " + root + "pretty.mp3: file not found",
+                          "error audio: cannot open music " + root + "mainmenu.mp3: file not found"}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "0 effect click.mp3 once"), 20);  // every use traced
+
+    endErrorRun();  // the next run names it again
+    lines.clear();
+    audio.playEffect("click.mp3");
+    EXPECT_EQ(lines.size(), 2u);
     files::setAssetRoot(previousRoot);
 }
 

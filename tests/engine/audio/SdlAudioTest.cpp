@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
@@ -112,22 +113,29 @@ TEST_F(SdlAudioTest, StoppingOneLoopFreesItsChannelAlone) {
     backend->stopAllEffects();
 }
 
-TEST_F(SdlAudioTest, MissingOrBrokenFilesLogAnErrorNamingThem) {
+// Each failing file is named once per run however often the game asks for it (a button's click
+// plays on every tap), and it is tried again each time, so a file that turns up later plays.
+TEST_F(SdlAudioTest, MissingOrBrokenFilesLogOneErrorNamingThem) {
+    endErrorRun();
     const std::string missing = (dir / "no_such_sound.mp3").string();
     const std::string broken = (dir / "broken.wav").string();
     std::ofstream(broken, std::ios::binary) << "RIFF\x10\0\0\0WAVEjunkjunkjunk";
 
-    EXPECT_EQ(backend->playEffect(missing, false, 1.0f, 0.0f, 1.0f), 0u);
-    EXPECT_EQ(backend->playEffect(broken, false, 1.0f, 0.0f, 1.0f), 0u);
-    backend->playMusic(missing, true);
-    backend->resumeMusic();  // nothing loaded: nothing to resume
-    backend->playMusic(broken, true);
-    EXPECT_EQ(errorsNaming(missing), 2);
-    EXPECT_GE(errorsNaming(broken), 2);
+    for (int use = 0; use < 3; ++use) {
+        EXPECT_EQ(backend->playEffect(missing, false, 1.0f, 0.0f, 1.0f), 0u);
+        EXPECT_EQ(backend->playEffect(broken, false, 1.0f, 0.0f, 1.0f), 0u);
+        backend->playMusic(missing, true);
+        backend->resumeMusic();  // nothing loaded: nothing to resume
+        backend->playMusic(broken, true);
+    }
+    EXPECT_EQ(errorsNaming(missing), 2);  // as a sound and as music
+    EXPECT_EQ(errorsNaming(broken), 2);
 
-    // The player keeps working afterwards.
+    // The player keeps working afterwards, and a file put in place is played.
     EXPECT_NE(backend->playEffect(tone, false, 1.0f, 0.0f, 1.0f), 0u);
     backend->playMusic(tone, true);
+    fs::copy_file(tone, missing);
+    EXPECT_NE(backend->playEffect(missing, false, 1.0f, 0.0f, 1.0f), 0u);
 }
 
 }  // namespace

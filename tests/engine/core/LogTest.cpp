@@ -56,5 +56,32 @@ TEST(LogTest, RepeatedLinesAndCyclesAreCountedOnStderr) {
     }
 }
 
+// A failure that recurs on every use is written once per run, trace and stderr alike; the repeats
+// are counted on stderr when the run ends, and the next run reports the failure again.
+TEST(LogTest, AFailureReportedOnceIsWrittenOncePerRunAndItsRepeatsCounted) {
+    std::vector<std::string> traced;
+    trace::setSink([&traced](const std::string& line) { traced.push_back(line.substr(line.find(' ') + 1)); });
+    endErrorRun();
+    ::testing::internal::CaptureStderr();
+    for (int use = 0; use < 5; ++use) {
+        logErrorOnce("sound a", "cannot open sound %s", "a.mp3");
+        logErrorOnce("sound b", "cannot open sound %s", "b.mp3");
+    }
+    logErrorOnce("sound a", "the first line of a failure is the one written: %d", 2);
+    endErrorRun();
+    logErrorOnce("sound a", "cannot open sound %s", "a.mp3");
+    endErrorRun();
+    flushLog();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    trace::setSink(nullptr);
+    EXPECT_EQ(traced,
+              (std::vector<std::string>{"error cannot open sound a.mp3", "error cannot open sound b.mp3",
+                                        "error cannot open sound a.mp3"}));
+    EXPECT_EQ(err,
+              "E/engine: cannot open sound a.mp3\nE/engine: cannot open sound b.mp3\n"
+              "E/engine: cannot open sound a.mp3 (5 more times)\nE/engine: cannot open sound b.mp3 (4 more "
+              "times)\nE/engine: cannot open sound a.mp3\n");
+}
+
 }  // namespace
 }  // namespace engine

@@ -312,17 +312,17 @@ TEST_F(EngineFixture, LayerKeepsItsOriginWhateverItsAnchor) {
     EXPECT_NEAR(bottom.y, 512, 1e-3);
 }
 
-TEST_F(EngineFixture, MissingImageGivesAnEmptySpriteAndAnErrorNamingTheFile) {
+TEST_F(EngineFixture, MissingImageGivesTheStandInAndAnErrorNamingTheFile) {
     Sprite* s = Sprite::create("no_such_image.png");
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(s->hasTexture());
+    EXPECT_TRUE(TextureCache::getInstance().isStandIn(s->getTexture().get()));
     EXPECT_EQ(Sprite::tryCreate("no_such_image.png"), nullptr);
     bool named = false;
     for (const auto& line : game.lines)
         if (line.find("error") != std::string::npos && line.find("no_such_image.png") != std::string::npos)
             named = true;
     EXPECT_TRUE(named);
-    frames(1);  // drawing or testing an empty sprite is harmless
+    frames(1);
 }
 
 }  // namespace

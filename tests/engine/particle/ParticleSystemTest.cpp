@@ -16,6 +16,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Sprite.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/support/EngineSession.h"
@@ -136,9 +137,7 @@ std::vector<Vec2> quadCentres(const RecordingRenderer::Call& call) {
 class ParticleSystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        runner::RunOptions options = testing_support::headlessOptions("");
-        options.assetDir = assets.str();
-        game = std::make_unique<HeadlessGame>(options);
+        game = testing_support::gameOnAssets(assets);
         scene = Scene::create();
         ASSERT_TRUE(game->session->startWithScene(scene));
         render::Image white{2, 2, std::vector<uint8_t>(2 * 2 * 4, 255)};
@@ -343,19 +342,30 @@ TEST_F(ParticleSystemTest, DrawsThroughTheViewAtTheNodesWorldPosition) {
     EXPECT_EQ(red(at.x + 60, at.y), 0) << "dark beyond 2 x half the size";
 }
 
-TEST_F(ParticleSystemTest, EmbeddedImageServesWhenTheTextureFileIsAbsent) {
+TEST_F(ParticleSystemTest, EmbeddedImageServesWhenTheTextureFileIsAbsentOrBroken) {
     std::string png;
     ASSERT_TRUE(files::readFile((assets.path() / kTexture).string(), png));
-    write("embedded.plist", plistText(baseEntries({{"textureFileName", "not_shipped.png"},
-                                                   {"textureImageData", base64(gzip(png))}})));
-    ParticleSystemQuad* system = ParticleSystemQuad::create("embedded.plist");
-    ASSERT_NE(system, nullptr);
-    scene->addChild(system);
-    stepSeconds(0.3f);
-    RecordingRenderer::Call call = drawn(system);
-    ASSERT_FALSE(call.vertices.empty());
-    EXPECT_NE(call.texture, nullptr);
-    EXPECT_TRUE(game->has("particle embedded.plist"));
+    write("broken_texture.png", "not a png at all");
+    const struct {
+        const char* plist;
+        const char* textureFile;
+    } cases[] = {{"embedded.plist", "not_shipped.png"}, {"embedded_broken.plist", "broken_texture.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textureFile);
+        write(c.plist, plistText(baseEntries(
+                           {{"textureFileName", c.textureFile}, {"textureImageData", base64(gzip(png))}})));
+        ParticleSystemQuad* system = ParticleSystemQuad::create(c.plist);
+        ASSERT_NE(system, nullptr);
+        scene->addChild(system);
+        stepSeconds(0.3f);
+        RecordingRenderer::Call call = drawn(system);
+        ASSERT_FALSE(call.vertices.empty());
+        EXPECT_NE(call.texture, nullptr);
+        EXPECT_FALSE(TextureCache::getInstance().isStandIn(call.texture))
+            << "the embedded image, not the stand-in";
+        EXPECT_TRUE(game->has(std::string("particle ") + c.plist));
+        system->removeFromParent();
+    }
 }
 
 TEST_F(ParticleSystemTest, ParsedFilesAreCachedByName) {
@@ -389,14 +399,21 @@ TEST_F(ParticleSystemTest, BadFilesYieldNoSystemAndNameTheFile) {
         SCOPED_TRACE(c.name);
         if (!c.contents.empty()) write(c.name, c.contents);
         game->clear();
+        const auto errorsNamingIt = [&] {
+            return std::count_if(game->lines.begin(), game->lines.end(), [&](const std::string& line) {
+                return testing_support::body(line).rfind("error ", 0) == 0 &&
+                       line.find(c.name) != std::string::npos;
+            });
+        };
         EXPECT_EQ(ParticleSystemQuad::create(c.name), nullptr);
-        EXPECT_TRUE(game->has(std::string("particle-missing ") + c.name));
+        const auto named = errorsNamingIt();
+        EXPECT_GE(named, 1) << "an error line names the file";
+        // A screen asks again on every use (each praise, each shower): every use is traced, but the
+        // file is named only the first time in a run.
+        for (int use = 0; use < 2; ++use) EXPECT_EQ(ParticleSystemQuad::create(c.name), nullptr);
+        EXPECT_EQ(game->count(std::string("particle-missing ") + c.name), 3u);
         EXPECT_FALSE(game->has(std::string("particle ") + c.name));
-        bool named = std::any_of(game->lines.begin(), game->lines.end(), [&](const std::string& line) {
-            return testing_support::body(line).rfind("error ", 0) == 0 &&
-                   line.find(c.name) != std::string::npos;
-        });
-        EXPECT_TRUE(named) << "an error line names the file";
+        EXPECT_EQ(errorsNamingIt(), named);
     }
 }
 

@@ -102,7 +102,7 @@ TEST(ImageHeader, ReadsTheSizeOfEachKnownFormat) {
     }
 }
 
-TEST(ImageHeader, ImagesBeyondTheSideLimitAreRefusedAndTheSpriteHasNoTexture) {
+TEST(ImageHeader, ImagesBeyondTheSideLimitAreRefusedAndTheSpriteShowsTheStandIn) {
     testing_support::HeadlessGame game;
     const std::string dir = game.store.str() + "/";
     struct Case {
@@ -124,7 +124,8 @@ TEST(ImageHeader, ImagesBeyondTheSideLimitAreRefusedAndTheSpriteHasNoTexture) {
         game.clear();
         Sprite* sprite = Sprite::create(path);
         ASSERT_NE(sprite, nullptr);
-        EXPECT_EQ(sprite->hasTexture(), !c.refused);
+        EXPECT_EQ(TextureCache::getInstance().isStandIn(sprite->getTexture().get()), c.refused);
+        EXPECT_TRUE(sprite->hasTexture());
         Image image;
         EXPECT_EQ(loadImage(path, image), !c.refused);
         bool named = false;

@@ -110,12 +110,15 @@ public class AppActivity extends HostBase {
     static void checkThrowingScale(Path work) throws IOException {
         Path trace = fresh(work.resolve("throwing-scale-trace.txt"));
         check(traceTo(trace.toString()), "trace file opens");
-        check(invokeBridge("getScale_View"), "the exception is cleared, not left pending");
+        // The screens ask every frame while there is no answer: one error line reports the exception.
+        for (int frame = 0; frame < 3; ++frame)
+            check(invokeBridge("getScale_View"), "the exception is cleared, not left pending");
         check(scaleView() == 1.0f, "a throwing getScaleLevel is no answer: scale_view stays 1.0, got " + scaleView());
         List<String> events = events(trace);
+        check(count(events, "java getScaleLevel ()F") == 3, "each query calls the method: " + events);
         check(events.stream().noneMatch(e -> e.startsWith("log Get Scale Height")), "no view-scale log line");
-        check(events.stream().anyMatch(e -> e.startsWith("error java: getScaleLevel ()F threw")),
-              "the exception is reported: " + events);
+        check(events.stream().filter(e -> e.startsWith("error java: getScaleLevel ()F threw")).count() == 1,
+              "the exception is reported once: " + events);
     }
 
     // Frame numbers of the trace lines that equal `event`, with how often each frame has it.
