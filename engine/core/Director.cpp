@@ -113,6 +113,7 @@ void Director::finishTransition() {
     if (outgoing_) {
         outgoing_->release();
         outgoing_ = nullptr;
+        oldSceneReleased_ = true;
     }
     transition_->release();
     transition_ = nullptr;
@@ -142,7 +143,10 @@ void Director::setNextScene() {
         dispatcher_.setBlocked(true);
         transitionStartFrame_ = frames_;
     } else {
-        if (old) old->release();
+        if (old) {
+            old->release();
+            oldSceneReleased_ = true;
+        }
         running_ = incoming;
     }
     running_->onEnter();
@@ -214,6 +218,12 @@ void Director::mainLoopStep(float dt, bool render) {
         if (render && view_) renderScene();
     }
     AutoreleasePool::getInstance().drain();
+    if (oldSceneReleased_) {
+        // The replaced scene's nodes are gone now: the images only they drew go with them, as a
+        // memory warning would clear them on a phone. The new scene keeps what it holds.
+        oldSceneReleased_ = false;
+        TextureCache::getInstance().removeUnusedTextures();
+    }
 }
 
 void Director::renderScene() {
@@ -250,6 +260,7 @@ void Director::reset() {
         postedTokens_.clear();
     }
     AutoreleasePool::getInstance().drain();
+    oldSceneReleased_ = false;
     endErrorRun();
     dispatcher_.setBlocked(false);
     dispatcher_.resetTouches();

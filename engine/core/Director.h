@@ -1,8 +1,9 @@
 // The director: the running scene, scene replacement (plain or through a transition), the frame
 // loop step, the view and the design resolution. One frame is, in order: functions posted from other
 // threads, finished background image writes, queued input, a pending scene switch, actions, scheduled
-// callbacks, drawing, releasing autoreleased objects. The director reports the design size (768 x 1024 under
-// exact fit).
+// callbacks, drawing, releasing autoreleased objects, and, when a scene was let go of in that frame
+// (replaced, or at the end of its transition), dropping the textures no node holds any more. The
+// director reports the design size (768 x 1024 under exact fit).
 #pragma once
 
 #include <cstdint>
@@ -119,7 +120,8 @@ class Director {
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;
     TransitionScene* transition_ = nullptr;
-    Scene* outgoing_ = nullptr;  // kept for drawing during a transition
+    Scene* outgoing_ = nullptr;      // kept for drawing during a transition
+    bool oldSceneReleased_ = false;  // unused textures are dropped at the end of the frame
     uint64_t transitionStartFrame_ = 0;
     EventDispatcher dispatcher_;
     Scheduler scheduler_;

@@ -19,7 +19,7 @@ render::TexturePtr TextureCache::tryAddImage(const std::string& imageName) {
     render::TexturePtr texture;
     GLView* view = Director::getInstance()->getOpenGLView();
     std::string path = files::fullPathForFilename(imageName);
-    if (!view)  // a new view starts the cache afresh
+    if (!view)  // remembered as failed too: setting a view empties the cache, and it is tried then
         logError("cannot load image %s: no view to create textures on", imageName.c_str());
     else if (!files::isFileExist(path))
         logError("cannot load image %s: file not found (%s)", imageName.c_str(), path.c_str());
@@ -54,6 +54,10 @@ render::TexturePtr TextureCache::standIn() {
         }
     standIn_ = view->renderer()->createTextureFromImage(image);
     return standIn_;
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 void TextureCache::removeAll() {

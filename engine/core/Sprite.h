@@ -70,6 +70,9 @@ class TextureCache {
     // made on first use and shared until removeAll().
     render::TexturePtr standIn();
     bool isStandIn(const render::Texture* texture) const { return texture && texture == standIn_.get(); }
+    // Drops every texture that nothing but the cache holds (the director calls it once the scene it
+    // replaced is gone); a name dropped here is simply loaded again on its next use.
+    void removeUnusedTextures();
     // Forgets everything, failures and stand-in included (a new view or asset folder).
     void removeAll();
 

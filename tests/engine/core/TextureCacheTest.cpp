@@ -1,5 +1,6 @@
 // The texture cache: missing and broken images shown as one shared, visible and touchable stand-in,
-// each failure named once.
+// each failure named once; and the textures a replaced scene alone drew let go of once that scene
+// is gone (after its transition, when it has one), while textures still held stay.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Transition.h"
 #include "tests/support/EngineSession.h"
 
 namespace engine {
@@ -123,6 +125,52 @@ TEST_F(TextureCacheTest, AMissingImageSetLaterCoversTheSpritesRectangle) {
     EXPECT_TRUE(isMagenta(frame, outputPoint({184 + square / 2, 612 - 100.0f / 8})));
     EXPECT_TRUE(isMagenta(frame, outputPoint({584 - square / 2 - square, 612 - 100.0f / 8})));
 }
+
+struct SceneSwitch {
+    const char* name;
+    float transitionSeconds;  // 0: plain replacement
+};
+
+struct TextureReleaseTest : TextureCacheTest, ::testing::WithParamInterface<SceneSwitch> {};
+
+TEST_P(TextureReleaseTest, AReplacedScenesTexturesGoWhenItIsGoneAndHeldOnesStay) {
+    scene->addChild(Sprite::create("a.png"));
+    scene->addChild(Sprite::create("c.png"));
+    const std::weak_ptr<render::Texture> onlyTheOldScene = TextureCache::getInstance().addImage("a.png");
+    const render::TexturePtr heldElsewhere = TextureCache::getInstance().addImage("c.png");
+    step();
+
+    Scene* next = Scene::create();
+    next->addChild(Sprite::create("b.png"));
+    const std::weak_ptr<render::Texture> theNewScene = TextureCache::getInstance().addImage("b.png");
+    const float seconds = GetParam().transitionSeconds;
+    Director::getInstance()->replaceScene(seconds > 0 ? TransitionRadialCW::create(seconds, next) : next);
+    step();
+    if (seconds > 0) {
+        // Both scenes draw while the wipe runs.
+        EXPECT_FALSE(onlyTheOldScene.expired());
+        game->session->stepSeconds(seconds - 0.1);
+        EXPECT_FALSE(onlyTheOldScene.expired());
+        game->session->stepSeconds(0.2);
+        ASSERT_FALSE(Director::getInstance()->isTransitionRunning());
+    }
+    EXPECT_TRUE(onlyTheOldScene.expired()) << "released with the scene that drew it";
+    EXPECT_FALSE(theNewScene.expired());
+    EXPECT_EQ(TextureCache::getInstance().addImage("b.png"), theNewScene.lock())
+        << "the new scene's stays cached";
+    EXPECT_EQ(TextureCache::getInstance().addImage("c.png"), heldElsewhere)
+        << "a texture held elsewhere stays";
+    EXPECT_EQ(heldElsewhere->width(), 40);
+    // A name let go of simply loads again.
+    render::TexturePtr again = TextureCache::getInstance().addImage("a.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->width(), 40);
+    EXPECT_FALSE(TextureCache::getInstance().isStandIn(again.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, TextureReleaseTest,
+                         ::testing::Values(SceneSwitch{"plain", 0.0f}, SceneSwitch{"radial", 1.0f}),
+                         [](const ::testing::TestParamInfo<SceneSwitch>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace engine
