@@ -108,6 +108,16 @@ constexpr const char* kPlayScript =
     "back\n"
     "wait 2\n";
 
+// From the loading screen to the photo shoot and one camera tap; the photo is larger than the limit.
+constexpr const char* kPhotoScript =
+    "wait 11.5\n"    // loading screen
+    "tap 550 607\n"  // Play
+    "wait 2\n"
+    "tap 188 154\n"  // the photo house
+    "wait 2\n"
+    "tap 80 730\n"  // the camera
+    "wait 2\n";
+
 struct GameRun {
     int status = 0;
     std::string trace;
@@ -180,6 +190,39 @@ TEST(StoreFullDisk, GameUnderAFileSizeLimitKeepsPlayingAndKeepsItsStore) {
     store.close();
     for (const auto& entry : fs::directory_iterator(storeDir))
         EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
+}
+
+// A photo that cannot be written whole under the limit leaves the previous one as it was: one
+// error line naming the file, no saved line, no temporary file beside it, and the game plays on.
+TEST(StoreFullDisk, GameUnderAFileSizeLimitKeepsThePreviousPhoto) {
+    testing_support::TempDir dir;
+    const std::string storeDir = dir.str() + "/store";
+    fs::create_directories(storeDir);
+    const std::string photo = storeDir + "/Image_Save.png";
+    const std::string previous(64 * 1024, 'p');  // stands for the last good photo
+    std::ofstream(photo, std::ios::binary) << previous;
+    const std::string script = dir.str() + "/script.txt";
+    std::ofstream(script) << kPhotoScript;
+
+    GameRun run = runGameUnderFileLimit(storeDir, script, kGameFileLimit);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "the game died of signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_NE(run.trace.find(" scene photo_view_playarea plain\n"), std::string::npos);
+    EXPECT_NE(run.trace.find(" > tap 80 730\n"), std::string::npos) << "the camera was tapped";
+    EXPECT_EQ(run.trace.find(" saved Image_Save.png"), std::string::npos);
+    int photoErrors = 0;
+    std::istringstream lines(run.trace);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" error ") != std::string::npos && line.find(photo) != std::string::npos) ++photoErrors;
+    EXPECT_EQ(photoErrors, 1) << run.trace;
+
+    std::ifstream in(photo, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, previous) << "the previous photo is kept as it was";
+    for (const auto& entry : fs::directory_iterator(storeDir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "Image_Save.png" || name.starts_with("velmora_store.sqlite")) << name;
+    }
 }
 
 }  // namespace
