@@ -351,7 +351,7 @@ const std::vector<ScreenRow> kScreens = {
      .input = dragPuzzlePiece,
      .stillBusy = puzzlePieceHeld},
     // The capture draws the whole layer on the frame thread: its budget is the frame itself (and
-    // a third of a plain PNG save there, in photo_bench.cpp).
+    // its floor, one draw and one copy of the pixels, in photo_bench.cpp).
     {.name = "photo shoot, capture frame",
      .shows = &typeid(photo_view_playarea),
      .reach = capturePhoto,

@@ -5,7 +5,7 @@
 #include "app/AdmobHelper.h"
 #include "app/SharedState.h"
 #include "engine/core/Action.h"
-#include "engine/core/RenderTexture.h"
+#include "engine/core/ImagePreload.h"
 #include "menus/HitTest.h"
 #include "menus/Setting_Playarea.h"
 #include "menus/level_screen.h"
@@ -83,6 +83,10 @@ engine::RepeatForever* pulse(float low, float time) {
 }
 }  // namespace
 
+photo_view_playarea::~photo_view_playarea() {
+    if (capture_texture) capture_texture->release();
+}
+
 bool photo_view_playarea::init() {
     if (!Layer::init()) return false;
     setKeypadEnabled(true);
@@ -115,7 +119,26 @@ bool photo_view_playarea::init() {
     video_menu = engine::Menu::create(video_item);
     video_menu->setPosition(design(kVideoMenuAt.x, kVideoMenuAt.y));
     addChild(video_menu, kVideoZ);
+    prepareCapture();
     return true;
+}
+
+// Everything a capture needs that costs time the first time, done with the screen: the kept target
+// and its read-back buffer, the scene's textures and the popup's images ready to draw, and one
+// rehearsal draw into the target (the software renderer maps the memory of its first flipped blits
+// there). Nothing is shown, saved or traced by it.
+void photo_view_playarea::prepareCapture() {
+    capture_texture = engine::RenderTexture::create(kCaptureWidth, kCaptureHeight);
+    if (!capture_texture) return;
+    capture_texture->retain();
+    capture_texture->setPosition(kCaptureAt);
+    capture_texture->reserveReadBack();
+    engine::prepareTexturesBelow(this);
+    engine::preloadImage(kPhoneFrame);
+    for (const PopupButtonRow& row : kPopupButtons) engine::preloadImage(row.image);
+    capture_texture->begin();
+    capture_texture->visitNode(this);
+    capture_texture->end();
 }
 
 bool photo_view_playarea::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -132,17 +155,16 @@ bool photo_view_playarea::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void photo_view_playarea::complete_popup(engine::Ref*) {
-    engine::RenderTexture* capture = engine::RenderTexture::create(kCaptureWidth, kCaptureHeight);
+    engine::RenderTexture* capture = capture_texture;
     if (!capture) {
         capture_busy = false;  // no popup to wait for
         return;
     }
     capture_busy = true;
-    capture->setPosition(kCaptureAt);
     engine::Node* hidden[] = {camera_button, video_menu, Setting_Playarea1};
     for (engine::Node* node : hidden)
         if (node) node->setVisible(false);
-    capture->begin();
+    capture->beginWithClear(0, 0, 0, 0);  // transparent where the layer draws nothing
     capture->visitNode(this);
     capture->end();
     for (engine::Node* node : hidden)

@@ -5,11 +5,13 @@
 
 #include "app/ScreenLayer.h"
 #include "engine/core/Menu.h"
+#include "engine/core/RenderTexture.h"
 #include "engine/core/Sprite.h"
 
 class photo_view_playarea : public ScreenLayer, public ScreenFactory<photo_view_playarea> {
   public:
     using ScreenFactory<photo_view_playarea>::create;
+    ~photo_view_playarea() override;
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
@@ -42,12 +44,16 @@ class photo_view_playarea : public ScreenLayer, public ScreenFactory<photo_view_
     engine::Sprite* phone_frame = nullptr;
     engine::MenuItemImage* popup_items[kPopupButtonCount] = {};
     engine::Menu* popup_menus[kPopupButtonCount] = {};
+    // The render texture every capture draws into (retained, not in the scene): made with the
+    // screen, so that no capture pays for a new target or read-back buffer.
+    engine::RenderTexture* capture_texture = nullptr;
 
   protected:
     void backAction() override;
 
   private:
     void addPopupButtons();
+    void prepareCapture();
 };
 
 // Name of the saved photo in the writable folder.

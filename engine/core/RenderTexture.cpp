@@ -8,6 +8,9 @@
 #include "engine/render/ImageWriter.h"
 
 namespace engine {
+namespace {
+constexpr int kBytesPerPixel = 4;  // a read-back holds four 8-bit channels per pixel
+}  // namespace
 
 RenderTexture* RenderTexture::create(int width, int height) {
     auto* rt = new (std::nothrow) RenderTexture();
@@ -63,17 +66,27 @@ void RenderTexture::end() {
     active_ = false;
 }
 
+render::TargetPixels& RenderTexture::freeReadBack() {
+    // The writer lets go of a buffer on this thread, when its write has reported.
+    if (!readBack_ || readBack_.use_count() > 1) readBack_ = std::make_shared<render::TargetPixels>();
+    return *readBack_;
+}
+
+void RenderTexture::reserveReadBack() {
+    // Written through once, so that its pages are mapped before a capture needs them.
+    freeReadBack().bytes.assign(static_cast<size_t>(width_) * height_ * kBytesPerPixel, 0);
+}
+
 bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat, SaveDone done) {
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view || !texture_) return false;
-    render::Image image;
-    if (!view->renderer()->readPixels(texture_.get(), image)) {
+    if (!view->renderer()->readTargetPixels(texture_.get(), freeReadBack())) {
         logError("cannot read back the render texture for %s", fileName.c_str());
         return false;
     }
-    // Stored bottom-up: the writer turns it upright for the file. Every name is written as PNG.
+    // Stored bottom-up: the file is written upright. Every name is written as PNG.
     render::ImageWriter::instance().submit(
-        std::move(image), true, files::writablePath() + fileName,
+        readBack_, true, files::writablePath() + fileName,
         [fileName, done = std::move(done)](bool ok, const std::string& error) {
             if (ok)
                 trace::event("saved", fileName);

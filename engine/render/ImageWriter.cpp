@@ -1,8 +1,6 @@
 // The background PNG writer: a queue, one worker thread and completions handed back to the frame.
 #include "engine/render/ImageWriter.h"
 
-#include <algorithm>
-
 namespace engine::render {
 
 ImageWriter& ImageWriter::instance() {
@@ -19,14 +17,12 @@ ImageWriter::~ImageWriter() {
     if (worker_.joinable()) worker_.join();  // the worker drains the queue before it stops
 }
 
-void ImageWriter::submit(Image image, bool bottomUp, const std::string& path, Done done) {
+void ImageWriter::submit(std::shared_ptr<const TargetPixels> pixels, bool bottomUp, const std::string& path,
+                         Done done) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!worker_.joinable()) {
-        preparePNGWriter();
-        worker_ = std::thread([this] { run(); });
-    }
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
     Job job;
-    job.image = std::move(image);
+    job.pixels = std::move(pixels);
     job.bottomUp = bottomUp;
     job.path = path;
     job.done = std::move(done);
@@ -43,9 +39,14 @@ void ImageWriter::run() {
         queued_.pop_front();
         ++inFlight_;
         lock.unlock();
-        if (job.bottomUp) flipRows(job.image);
-        job.ok = writePNGFile(job.image, job.path, job.error);
-        job.image = Image{};  // the pixels are no longer needed; free them off the frame thread
+        if (job.pixels) {
+            const TargetPixels& pixels = *job.pixels;
+            job.ok = writePNGFile({pixels.bytes.data(), pixels.bytes.size(), pixels.width, pixels.height,
+                                   pixels.order, job.bottomUp},
+                                  job.path, job.error);
+        } else {
+            job.error = "cannot save \"" + job.path + "\": no pixels";
+        }
         lock.lock();
         --inFlight_;
         written_.push_back(std::move(job));
@@ -60,6 +61,8 @@ void ImageWriter::deliverFinished(bool waitForAll) {
         if (waitForAll) finished_.wait(lock, [this] { return queued_.empty() && inFlight_ == 0; });
         done.swap(written_);
     }
+    // The jobs, and their share of the pixels, end here on the frame thread: a caller that finds
+    // itself the buffer's only holder again may fill it without racing the worker.
     for (Job& job : done)
         if (job.done) job.done(job.ok, job.error);
 }
@@ -67,14 +70,6 @@ void ImageWriter::deliverFinished(bool waitForAll) {
 size_t ImageWriter::pending() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return queued_.size() + inFlight_ + written_.size();
-}
-
-void flipRows(Image& image) {
-    const size_t row = static_cast<size_t>(image.width) * 4;
-    if (image.rgba.size() < row * image.height) return;
-    for (int y = 0; y < image.height / 2; ++y)
-        std::swap_ranges(image.rgba.begin() + y * row, image.rgba.begin() + (y + 1) * row,
-                         image.rgba.begin() + (image.height - 1 - y) * row);
 }
 
 }  // namespace engine::render

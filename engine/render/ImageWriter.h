@@ -1,14 +1,17 @@
 // Background PNG writer: the frame thread hands over pixels already read back, one worker thread
-// encodes and writes them atomically (see savePNG), and each job's completion runs later on the
-// frame thread, from deliverFinished(). Jobs are written in the order they were submitted; a job
+// encodes and writes them whole or not at all (see savePNG), and each job's completion runs later on
+// the frame thread, from deliverFinished(). Jobs are written in the order they were submitted; a job
 // whose file is written again before it finishes still completes on its own.
 // One writer per process (instance()); its worker starts with the first job and is joined at exit
 // after the pending jobs are written, so a photo taken just before quitting is not lost.
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,9 +28,12 @@ class ImageWriter {
     static ImageWriter& instance();
     ~ImageWriter();
 
-    // Queues `image` for `path`. With `bottomUp` the rows are stored bottom row first (a render
-    // target's read-back) and are turned upright on the worker before encoding.
-    void submit(Image image, bool bottomUp, const std::string& path, Done done);
+    // Queues `pixels` for `path`; the job shares them until its completion has run on the frame
+    // thread, so the caller may reuse the buffer once it holds the only reference again. With
+    // `bottomUp` the rows are stored bottom row first (a render target's read-back); the file is
+    // upright either way.
+    void submit(std::shared_ptr<const TargetPixels> pixels, bool bottomUp, const std::string& path,
+                Done done);
     // Runs the completions of the finished jobs on the calling (frame) thread. With `waitForAll`
     // it first waits until every job submitted so far is written (the headless virtual clock,
     // where a frame takes no real time and the outcome must land on a fixed frame).
@@ -38,7 +44,7 @@ class ImageWriter {
   private:
     ImageWriter() = default;
     struct Job {
-        Image image;
+        std::shared_ptr<const TargetPixels> pixels;
         bool bottomUp = false;
         std::string path;
         Done done;
@@ -57,13 +63,23 @@ class ImageWriter {
     std::thread worker_;
 };
 
-// Turns rows stored bottom row first into top row first (or back), in place.
-void flipRows(Image& image);
+// Pixels to encode, borrowed: four 8-bit channels per pixel in `order`, rows packed, the top row
+// first or, with `bottomUp`, the bottom row first.
+struct PixelView {
+    const uint8_t* data = nullptr;
+    size_t size = 0;  // bytes at data: width * height * 4
+    int width = 0;
+    int height = 0;
+    ChannelOrder order = ChannelOrder::RGBA;
+    bool bottomUp = false;
+};
 
-// Encodes `image` as 8-bit RGBA PNG into `path` atomically (temporary file, then rename); no log
-// line and safe on any thread: false and the reason in `error` on failure.
+// Encodes `pixels` as an upright 8-bit RGBA PNG (fast compression) into `path` whole or not at
+// all: every write checked, the file flushed to disk before it is renamed over the old one; on
+// failure the old file stays as it was. No log line and safe on any thread: false and the reason,
+// naming the file, in `error`.
+bool writePNGFile(const PixelView& pixels, const std::string& path, std::string& error);
+// The same for RGBA pixels, top row first.
 bool writePNGFile(const Image& image, const std::string& path, std::string& error);
-// Readies the PNG encoder; called on the frame thread before the first background write.
-void preparePNGWriter();
 
 }  // namespace engine::render

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -17,6 +18,19 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
+};
+
+// Byte order of the four 8-bit channels of a pixel in memory.
+enum class ChannelOrder { RGBA, BGRA };
+
+// A render target's pixels as the target holds them: its own channel order, rows in output order
+// (row 0 at the top of the target). Filling it again reuses `bytes` when the size is the same, so a
+// kept buffer costs no allocation and no page faults on later read-backs.
+struct TargetPixels {
+    int width = 0;
+    int height = 0;
+    ChannelOrder order = ChannelOrder::RGBA;
+    std::vector<uint8_t> bytes;  // width * height * 4, rows packed
 };
 
 // A texture owned by whoever holds the shared pointer; the backend frees it with the last holder.
@@ -74,6 +88,20 @@ class Renderer {
                                int indexCount, BlendMode blend) = 0;
     // Reads back a target texture, or the output when `target` is null.
     virtual bool readPixels(Texture* target, Image& out) = 0;
+    // Reads back a target texture in its own channel order where the backend can (a plain copy);
+    // this default converts to RGBA through readPixels. False (and an error) on failure.
+    virtual bool readTargetPixels(Texture* target, TargetPixels& out) {
+        Image image;
+        if (!target || !readPixels(target, image)) return false;
+        out.width = image.width;
+        out.height = image.height;
+        out.order = ChannelOrder::RGBA;
+        out.bytes = std::move(image.rgba);
+        return true;
+    }
+    // Makes a texture ready to draw now (a decoded image is uploaded), so that its first draw costs
+    // no more than later ones. Default: nothing to do.
+    virtual void prepareTexture(Texture*) {}
     // Shows the finished frame (no-op headless).
     virtual void present() = 0;
 };
@@ -83,7 +111,8 @@ std::unique_ptr<Renderer> createWindowRenderer(const WindowConfig& config);
 // Headless renderer: software, on an offscreen surface of width x height pixels; no window.
 std::unique_ptr<Renderer> createHeadlessRenderer(int width, int height);
 
-// Writes an 8-bit RGBA PNG atomically (temporary file, then rename). False and an error on failure.
+// Writes an 8-bit RGBA PNG whole or not at all (temporary file, fsync, rename; a full disk leaves the
+// old file as it was). False and an error naming the file on failure.
 bool savePNG(const Image& image, const std::string& path);
 // Decodes an image file into RGBA pixels; false and an error naming the file on failure.
 bool loadImage(const std::string& path, Image& out);

@@ -266,6 +266,29 @@ TEST_F(PhotoShootTest, SecondCameraTapBeforeTheCloseDoesNothing) {
     EXPECT_EQ(dimmed, 1u);
 }
 
+// The popup's images are loaded with the screen, quietly: a missing one is still reported by the
+// capture that shows the popup, not by the screen's start.
+TEST_F(PhotoShootTest, MissingPhoneFrameIsReportedByTheCaptureNotByTheStart) {
+    const std::string phoneFrame = "IPhone_6S_Rose_Gold.png";
+    testing_support::TempDir assets;
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_ASSET_DIR))
+        if (entry.path().filename() != phoneFrame)
+            std::filesystem::create_symlink(entry.path(), assets.path() / entry.path().filename());
+    engine::files::setAssetRoot(assets.str());
+    engine::TextureCache::getInstance().removeAll();
+    game.clear();
+    engine::Director::getInstance()->replaceScene(photo_view_playarea::createScene());
+    session().stepFrames(1);
+    photo = screen<photo_view_playarea>();
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(errorsNaming(phoneFrame), 0u);
+    takePhoto();
+    EXPECT_EQ(errorsNaming(phoneFrame), 1u);
+    EXPECT_EQ(game.count("saved Image_Save.png"), 1u);
+    engine::files::setAssetRoot(VELMORA_ASSET_DIR);
+    engine::TextureCache::getInstance().removeAll();
+}
+
 // After a close the next capture shows one snapshot in one frame; the earlier menus pile up below
 // the newest, which answer once per tap.
 TEST_F(PhotoShootTest, RecaptureAfterCloseShowsOneSnapshotAndOneFrame) {

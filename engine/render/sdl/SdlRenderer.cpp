@@ -251,31 +251,28 @@ class SdlRenderer final : public Renderer {
     }
 
     bool readPixels(Texture* target, Image& out) override {
-        SdlTexture* texture = asSdl(target);
-        if (texture && !texture->isTarget()) {
-            logError("readPixels: the texture is not a render target");
-            return false;
-        }
-        // Null means the output itself, even while a target is set.
-        SdlTexture* previous = target_;
-        if (texture != previous) {
-            setTarget(texture);
-            if (target_ != texture) return false;
-        }
-        const Size size = outputSize();
         Image image;
-        image.width = static_cast<int>(size.width);
-        image.height = static_cast<int>(size.height);
-        image.rgba.resize(static_cast<size_t>(image.width) * image.height * kBytesPerPixel);
-        const int result = SDL_RenderReadPixels(renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
-                                                image.rgba.data(), image.width * kBytesPerPixel);
-        if (texture != previous) setTarget(previous);
-        if (result != 0) {
-            logError("cannot read pixels: %s", SDL_GetError());
-            return false;
-        }
+        if (!readBack(target, SDL_PIXELFORMAT_RGBA32, image.rgba, image.width, image.height)) return false;
         out = std::move(image);
         return true;
+    }
+
+    bool readTargetPixels(Texture* target, TargetPixels& out) override {
+        // The target's own layout is a plain copy; any other is converted to RGBA.
+        Uint32 format = 0;
+        SdlTexture* texture = asSdl(target);
+        if (texture && texture->isTarget() && texture->sdlTexture())
+            SDL_QueryTexture(texture->sdlTexture(), &format, nullptr, nullptr, nullptr);
+        const bool bgra = format == SDL_PIXELFORMAT_BGRA32;
+        if (!texture || !readBack(texture, bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32, out.bytes,
+                                  out.width, out.height))
+            return false;
+        out.order = bgra ? ChannelOrder::BGRA : ChannelOrder::RGBA;
+        return true;
+    }
+
+    void prepareTexture(Texture* texture) override {
+        if (texture) asSdl(texture)->sdlTexture();
     }
 
     void present() override {
@@ -340,6 +337,35 @@ class SdlRenderer final : public Renderer {
         if (geometryErrorReported_) return;
         logError("cannot draw triangles: %s", SDL_GetError());
         geometryErrorReported_ = true;
+    }
+
+    // Reads a target (or the output, for null) into `bytes` in `format`; a buffer of the right size
+    // is reused as it is.
+    bool readBack(Texture* target, Uint32 format, std::vector<uint8_t>& bytes, int& width, int& height) {
+        SdlTexture* texture = asSdl(target);
+        if (texture && !texture->isTarget()) {
+            logError("readPixels: the texture is not a render target");
+            return false;
+        }
+        // Null means the output itself, even while a target is set.
+        SdlTexture* previous = target_;
+        if (texture != previous) {
+            setTarget(texture);
+            if (target_ != texture) return false;
+        }
+        const Size size = outputSize();
+        const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+        bytes.resize(static_cast<size_t>(w) * h * kBytesPerPixel);
+        const int result =
+            SDL_RenderReadPixels(renderer(), nullptr, format, bytes.data(), w * kBytesPerPixel);
+        if (texture != previous) setTarget(previous);
+        if (result != 0) {
+            logError("cannot read pixels: %s", SDL_GetError());
+            return false;
+        }
+        width = w;
+        height = h;
+        return true;
     }
 
     TexturePtr fromSurface(SurfacePtr surface, const std::string& name) {

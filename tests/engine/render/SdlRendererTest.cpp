@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/ImageWriter.h"
 #include "engine/render/Renderer.h"
 
 namespace engine::render {
@@ -161,6 +162,53 @@ TEST_F(SdlRendererTest, TargetTextureReceivesDrawingAndReadsBack) {
     Image out = readOutput();
     expectNear(pixelAt(out, 8, 8), {0, 255, 0, 255}, "target drawn");
     expectNear(pixelAt(out, 24, 8), {0, 0, 255, 255}, "transparent part");
+}
+
+// A target reads back in its own channel order with the same pixels as the RGBA read-back, into the
+// same buffer when read again; saved from that layout with its rows bottom first, the file holds the
+// picture the other way up.
+TEST_F(SdlRendererTest, TargetPixelsInTheirOwnLayoutSaveAsThePicture) {
+    const Image picture = makeImage(4, 2,
+                                    {{255, 0, 0, 255},
+                                     {0, 255, 0, 255},
+                                     {0, 0, 255, 255},
+                                     {10, 20, 30, 255},
+                                     {200, 100, 50, 255},
+                                     {1, 2, 3, 255},
+                                     {90, 80, 70, 255},
+                                     {255, 255, 255, 255}});
+    TexturePtr texture = renderer_->createTextureFromImage(picture);
+    TexturePtr target = renderer_->createTargetTexture(4, 2);
+    ASSERT_NE(target, nullptr);
+    renderer_->setTarget(target.get());
+    drawQuad(*renderer_, texture.get(), 0, 0, 4, 2, {255, 255, 255, 255});
+    renderer_->setTarget(nullptr);
+
+    Image rgba;
+    ASSERT_TRUE(renderer_->readPixels(target.get(), rgba));
+    ASSERT_EQ(rgba.rgba, picture.rgba);
+    TargetPixels own;
+    ASSERT_TRUE(renderer_->readTargetPixels(target.get(), own));
+    const uint8_t* buffer = own.bytes.data();
+    ASSERT_TRUE(renderer_->readTargetPixels(target.get(), own));
+    EXPECT_EQ(own.bytes.data(), buffer) << "a buffer of the right size is reused";
+    ASSERT_EQ(own.width, 4);
+    ASSERT_EQ(own.height, 2);
+    ASSERT_EQ(own.bytes.size(), rgba.rgba.size());
+    std::vector<uint8_t> asRgba = own.bytes;
+    if (own.order == ChannelOrder::BGRA)
+        for (size_t i = 0; i < asRgba.size(); i += 4) std::swap(asRgba[i], asRgba[i + 2]);
+    EXPECT_EQ(asRgba, rgba.rgba);
+
+    std::string error;
+    const PixelView bottomFirst{own.bytes.data(), own.bytes.size(), own.width, own.height, own.order, true};
+    ASSERT_TRUE(writePNGFile(bottomFirst, file("photo.png"), error)) << error;
+    Image saved;
+    ASSERT_TRUE(loadImage(file("photo.png"), saved));
+    const size_t row = 4 * 4;
+    std::vector<uint8_t> upsideDown(picture.rgba.begin() + row, picture.rgba.end());
+    upsideDown.insert(upsideDown.end(), picture.rgba.begin(), picture.rgba.begin() + row);
+    EXPECT_EQ(saved.rgba, upsideDown);
 }
 
 TEST_F(SdlRendererTest, ReadPixelsRejectsAnOrdinaryTexture) {
