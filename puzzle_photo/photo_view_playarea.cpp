@@ -134,8 +134,9 @@ void photo_view_playarea::prepareCapture() {
     capture_texture->setPosition(kCaptureAt);
     capture_texture->reserveReadBack();
     engine::prepareTexturesBelow(this);
-    engine::preloadImage(kPhoneFrame);
-    for (const PopupButtonRow& row : kPopupButtons) engine::preloadImage(row.image);
+    // Held by the screen: the switch that brought the screen in lets go of what only the cache holds.
+    popup_images_.push_back(engine::preloadImage(kPhoneFrame));
+    for (const PopupButtonRow& row : kPopupButtons) popup_images_.push_back(engine::preloadImage(row.image));
     capture_texture->begin();
     capture_texture->visitNode(this);
     capture_texture->end();

@@ -3,10 +3,13 @@
 // frame into "Image_Save.png" and shows the snapshot in a phone frame on a popup with share buttons.
 #pragma once
 
+#include <vector>
+
 #include "app/ScreenLayer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/RenderTexture.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/Renderer.h"
 
 class photo_view_playarea : public ScreenLayer, public ScreenFactory<photo_view_playarea> {
   public:
@@ -54,6 +57,8 @@ class photo_view_playarea : public ScreenLayer, public ScreenFactory<photo_view_
   private:
     void addPopupButtons();
     void prepareCapture();
+
+    std::vector<engine::render::TexturePtr> popup_images_;  // preloaded with the screen, held for it
 };
 
 // Name of the saved photo in the writable folder.

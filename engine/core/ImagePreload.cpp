@@ -21,13 +21,12 @@ void prepareBelow(const Node* node, render::Renderer& renderer) {
 
 }  // namespace
 
-bool preloadImage(const std::string& imageName) {
+render::TexturePtr preloadImage(const std::string& imageName) {
     render::Renderer* renderer = currentRenderer();
-    if (!renderer || !files::isFileExist(files::fullPathForFilename(imageName))) return false;
+    if (!renderer || !files::isFileExist(files::fullPathForFilename(imageName))) return nullptr;
     render::TexturePtr texture = TextureCache::getInstance().addImage(imageName);
-    if (!texture) return false;
-    renderer->prepareTexture(texture.get());
-    return true;
+    if (texture) renderer->prepareTexture(texture.get());
+    return texture;
 }
 
 void prepareTexturesBelow(const Node* root) {

@@ -5,12 +5,16 @@
 
 #include <string>
 
+#include "engine/render/Renderer.h"
+
 namespace engine {
 
 class Node;
 
-// True when the image is in the texture cache and ready to draw.
-bool preloadImage(const std::string& imageName);
+// The image's texture, in the texture cache and ready to draw; null when it cannot be loaded. The
+// cache lets go of textures nothing else holds when a scene is replaced, so a caller that wants the
+// image to stay ready keeps the pointer.
+render::TexturePtr preloadImage(const std::string& imageName);
 // Readies the texture of every sprite below `root` (itself included) to draw.
 void prepareTexturesBelow(const Node* root);
 

@@ -11,9 +11,11 @@
 #include <iterator>
 #include <string>
 
+#include "engine/core/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "menus/Setting_Playarea.h"
+#include "menus/level_screen.h"
 #include "puzzle_photo/photo_view_playarea.h"
 #include "tests/menus/MenuTestSupport.h"
 
@@ -414,3 +416,18 @@ TEST_F(PhotoShootTest, PhotoShowsTheShrunkLayerWithTransparentRowsBelow) {
 }
 
 }  // namespace
+
+// The popup's images are readied with the screen and stay ready after the switch that brought the
+// screen in, although that switch lets go of every texture only the cache holds.
+using PhotoShootPreloadTest = menus_test::MenuTest;
+TEST_F(PhotoShootPreloadTest, PopupImagesStayLoadedAfterTheSwitchIntoTheScreen) {
+    start<level_screen>();
+    engine::Director::getInstance()->replaceScene(photo_view_playarea::createScene());
+    session().stepFrames(2);
+    ASSERT_NE(screen<photo_view_playarea>(), nullptr);
+    for (const char* image : {"IPhone_6S_Rose_Gold.png", "FaceBook_sharing.png", "Twitter_sharing.png"}) {
+        // The cache, the screen and this pointer: a texture dropped and loaded again has two holders.
+        engine::render::TexturePtr texture = engine::TextureCache::getInstance().addImage(image);
+        EXPECT_GE(texture.use_count(), 3) << image;
+    }
+}
