@@ -156,7 +156,7 @@ class Planner {
         const Vec2 down = v[at[0][1]].position - origin;    // along its columns
         const Vec2 miss = v[at[1][1]].position - origin - across - down;
         const float width = std::hypot(across.x, across.y), height = std::hypot(down.x, down.y);
-        if (!(width * height >= kMinTurnedCopyArea)) return false;
+        if (!sink_.turnedCopyPays(width * height, v[corners[0]].color)) return false;
         const float shear = std::abs(across.x * down.x + across.y * down.y) / std::min(width, height);
         if (shear > kTurnedCopySlack || std::hypot(miss.x, miss.y) > kTurnedCopySlack) return false;
         if (!mostlyVisible(v, corners)) return false;

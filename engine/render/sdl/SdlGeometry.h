@@ -31,6 +31,20 @@ struct QuadCopy {
     Color4B color;
 };
 
+// Largest side^2 x texture side a triangle may have (SDL 2's rasteriser overflows near 2^29).
+constexpr double kTriangleBudget = 134217728.0;  // 2^27: a margin of four
+// Copies reaching further than this outside the output are cut to it first (SDL's rectangles are
+// ints and overflow on very large ones).
+constexpr float kCopyGuard = 4096.0f;
+// A turned quad smaller than this many pixels draws faster as triangles (SDL's turned copy makes
+// two scratch surfaces per call; measured on the software renderer by BM_TurnedQuadPaths).
+constexpr float kMinTurnedCopyArea = 12.0f * 12.0f;
+// A turned copy works on the whole quad, seen or not: one mostly outside the output is left to
+// the triangles, which are clipped first.
+constexpr float kMinTurnedCopyVisibleShare = 0.5f;
+// Corners may miss a true rectangle by this many pixels and still be drawn as one.
+constexpr float kTurnedCopySlack = 0.5f;
+
 class Sink {
   public:
     virtual ~Sink() = default;
@@ -40,22 +54,10 @@ class Sink {
     // How far from its destination's centre copy() shows an image turned by `angle` degrees; the
     // planner moves the destination against it. None by default.
     virtual Vec2 turnedCopyOffset(double /*angle*/) const { return {}; }
+    // Whether a turned quad of `area` pixels modulated by `color` draws faster as one turned copy
+    // than as triangles; by default when it is not smaller than kMinTurnedCopyArea.
+    virtual bool turnedCopyPays(float area, Color4B /*color*/) const { return area >= kMinTurnedCopyArea; }
 };
-
-// Largest side^2 x texture side a triangle may have (SDL 2's rasteriser overflows near 2^29).
-constexpr double kTriangleBudget = 134217728.0;  // 2^27: a margin of four
-// Copies reaching further than this outside the output are cut to it first (SDL's rectangles are
-// ints and overflow on very large ones).
-constexpr float kCopyGuard = 4096.0f;
-// A turned quad smaller than this many pixels draws faster as triangles (SDL's turned copy makes
-// two scratch surfaces per call; measured on the software renderer with alpha and additive
-// blending, tinted and plain).
-constexpr float kMinTurnedCopyArea = 12.0f * 12.0f;
-// A turned copy works on the whole quad, seen or not: one mostly outside the output is left to
-// the triangles, which are clipped first.
-constexpr float kMinTurnedCopyVisibleShare = 0.5f;
-// Corners may miss a true rectangle by this many pixels and still be drawn as one.
-constexpr float kTurnedCopySlack = 0.5f;
 
 // Splits one indexed draw into copies and triangles and hands them to `sink` in drawing order.
 // `textureWidth` x `textureHeight` is 0 x 0 for plain colour.

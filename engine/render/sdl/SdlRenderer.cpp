@@ -264,7 +264,7 @@ class SdlRenderer final : public Renderer {
         }
         if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, mode);
         SDL_SetRenderDrawBlendMode(renderer(), mode);
-        DrawSink sink(*this, sdlTexture);
+        DrawSink sink(*this, sdlTexture, blend);
         sdl_geometry::plan(vertices, vertexCount, indices, indexCount, outputSize(), textureWidth,
                            textureHeight, sink);
     }
@@ -308,8 +308,8 @@ class SdlRenderer final : public Renderer {
   private:
     SDL_Renderer* renderer() const { return handle_->renderer; }
 
-    // The software renderer blends textures of its output's layout fastest (1 to 9% on the game's
-    // screens); accelerated ones convert on upload themselves.
+    // The software renderer blends textures of its output's layout fastest (most of the game's
+    // images draw 5 to 12% faster); accelerated ones convert on upload themselves.
     Uint32 nativeTextureFormat() const {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer(), &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
@@ -322,7 +322,8 @@ class SdlRenderer final : public Renderer {
     // Receives the planned pieces of one draw call and hands each to SDL.
     class DrawSink final : public sdl_geometry::Sink {
       public:
-        DrawSink(SdlRenderer& owner, SDL_Texture* texture) : owner_(owner), texture_(texture) {}
+        DrawSink(SdlRenderer& owner, SDL_Texture* texture, BlendMode blend)
+            : owner_(owner), texture_(texture), blend_(blend) {}
 
         void copy(const sdl_geometry::QuadCopy& quad) override {
             const SDL_Rect destination{quad.destination.x, quad.destination.y, quad.destination.w,
@@ -371,9 +372,18 @@ class SdlRenderer final : public Renderer {
             return {static_cast<float>(c - s), static_cast<float>(s + c)};
         }
 
+        // Tinted or faded, SDL's software blit leaves its fast path and an alpha-blended turned copy
+        // is no faster than the rasteriser (an additive one still is).
+        bool turnedCopyPays(float area, Color4B color) const override {
+            const bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+            if (owner_.softwareRotation_ && blend_ == BlendMode::Alpha && !plain) return false;
+            return Sink::turnedCopyPays(area, color);
+        }
+
       private:
         SdlRenderer& owner_;
         SDL_Texture* texture_;
+        BlendMode blend_;
     };
 
     void reportDrawError() {
