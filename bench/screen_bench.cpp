@@ -1,6 +1,7 @@
 // The screen table and its two benchmarks per row: BM_ScreenUpdate/<screen> (one frame's update,
 // input included; target under 1% of a 16.7 ms frame) and BM_ScreenDraw/<screen> (the director's
-// full draw beside the same draw list replayed in plain SDL; target within 1.15 times plain SDL).
+// full draw beside the same picture drawn by a hand-written plain SDL program, draw_replay.h;
+// target within 1.15 times that program).
 // The program's main is here: after the runs it prints one summary line per screen.
 #include "bench/screen_bench.h"
 
@@ -47,6 +48,7 @@ ScreenStage::ScreenStage() {
     storeDir_ = std::filesystem::temp_directory_path() /
                 ("velmora-screen-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++stages));
     std::filesystem::create_directories(storeDir_);
+    keepTextureSources();        // the plain SDL side loads each texture from its source again
     resetSharedStateForTests();  // each stage starts as a fresh process would
     runner::RunOptions options;
     options.headless = true;
@@ -370,7 +372,7 @@ double secondsBetween(Clock::time_point a, Clock::time_point b) {
 
 struct Result {
     double updateSeconds = -1, updateBudget = 0;
-    double engineSeconds = -1, sdlSeconds = -1;
+    double engineSeconds = -1, handSeconds = -1;
     size_t drawCalls = 0;
     bool lostMoment = false;
 };
@@ -445,7 +447,11 @@ void BM_ScreenDraw(benchmark::State& state, const ScreenRow* row) {
     }
     auto* director = engine::Director::getInstance();
     SceneReplay plain;
-    double engineTime = 0, sdlTime = 0;
+    if (!plain.complete()) {
+        state.SkipWithError("a drawn texture could not be made again from its source");
+        return;
+    }
+    double engineTime = 0, handTime = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         director->renderScene();
@@ -453,20 +459,20 @@ void BM_ScreenDraw(benchmark::State& state, const ScreenRow* row) {
         plain.replay();
         const Clock::time_point end = Clock::now();
         engineTime += secondsBetween(start, middle);
-        sdlTime += secondsBetween(middle, end);
+        handTime += secondsBetween(middle, end);
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["engine_ms"] = engineTime / frames * 1e3;
-    state.counters["sdl_ms"] = sdlTime / frames * 1e3;
-    state.counters["engine_over_sdl"] = sdlTime > 0 ? engineTime / sdlTime : 0;
+    state.counters["by_hand_ms"] = handTime / frames * 1e3;
+    state.counters["engine_over_by_hand"] = handTime > 0 ? engineTime / handTime : 0;
     state.counters["draw_calls"] = static_cast<double>(plain.drawCalls());
     Result& r = results()[row->name];
     r.engineSeconds = engineTime / frames;
-    r.sdlSeconds = sdlTime / frames;
+    r.handSeconds = handTime / frames;
     r.drawCalls = plain.drawCalls();
 }
 
-constexpr double kDrawBudget = 1.15;  // engine over plain SDL
+constexpr double kDrawBudget = 1.15;  // engine over the hand-written program
 
 void registerScreenBenches() {
     for (const ScreenRow& row : kScreens) {
@@ -483,36 +489,37 @@ void printScreenSummary(FILE* out) {
     if (results().empty()) return;
     std::fprintf(out,
                  "\nScreens at their busiest (update target < 1%% of 16.7 ms unless the row says otherwise; "
-                 "draw target <= %.2fx plain SDL)\n",
+                 "draw target <= %.2fx the hand-written plain SDL program)\n",
                  kDrawBudget);
     std::fprintf(out, "%-50s %10s %8s %10s %10s %8s %6s  %s\n", "screen", "update_us", "of_frame",
-                 "engine_ms", "sdl_ms", "ratio", "calls", "verdict");
+                 "engine_ms", "by_hand_ms", "ratio", "calls", "verdict");
     for (const ScreenRow& row : kScreens) {
         auto it = results().find(row.name);
         if (it == results().end()) continue;
         const Result& r = it->second;
         std::string verdict;
-        char update[32] = "-", share[32] = "-", engine[32] = "-", sdl[32] = "-", ratio[32] = "-";
+        char update[32] = "-", share[32] = "-", engine[32] = "-", byHand[32] = "-", ratio[32] = "-";
         if (r.updateSeconds >= 0) {
             const double s = r.updateSeconds / (1.0 / 60);
             std::snprintf(update, sizeof update, "%.1f", r.updateSeconds * 1e6);
             std::snprintf(share, sizeof share, "%.2f%%", s * 100);
             if (s >= r.updateBudget) verdict += " update-over";
         }
-        if (r.engineSeconds >= 0 && r.sdlSeconds > 0) {
-            const double q = r.engineSeconds / r.sdlSeconds;
+        if (r.engineSeconds >= 0 && r.handSeconds > 0) {
+            const double q = r.engineSeconds / r.handSeconds;
             std::snprintf(engine, sizeof engine, "%.3f", r.engineSeconds * 1e3);
-            std::snprintf(sdl, sizeof sdl, "%.3f", r.sdlSeconds * 1e3);
+            std::snprintf(byHand, sizeof byHand, "%.3f", r.handSeconds * 1e3);
             std::snprintf(ratio, sizeof ratio, "%.3f", q);
             if (q > kDrawBudget) verdict += " draw-over";
         }
         if (r.lostMoment) verdict += " LEFT-ITS-MOMENT";
-        std::fprintf(out, "%-50s %10s %8s %10s %10s %8s %6zu  %s\n", row.name, update, share, engine, sdl,
+        std::fprintf(out, "%-50s %10s %8s %10s %10s %8s %6zu  %s\n", row.name, update, share, engine, byHand,
                      ratio, r.drawCalls, verdict.empty() ? "ok" : verdict.c_str() + 1);
     }
 }
 
-// One PNG per row of its moment as the engine draws it, named by the row (to see what is timed).
+// Two PNGs per row of its moment, named by the row (to see what is timed): as the engine draws it,
+// and as the hand-written plain SDL program does ("_by_hand").
 int saveScreenshots(const std::string& folder) {
     std::filesystem::create_directories(folder);
     int failures = 0;
@@ -521,9 +528,12 @@ int saveScreenshots(const std::string& folder) {
         std::string file;
         for (const char* c = row.name; *c; ++c)
             file += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        const std::string path = (std::filesystem::path(folder) / (file + ".png")).string();
+        const std::string base = (std::filesystem::path(folder) / file).string(), path = base + ".png";
         const bool busy = stage->shows(*row.shows) && (!row.stillBusy || row.stillBusy(*stage));
-        const bool saved = stage->session().screenshot(path);
+        SceneReplay byHand;
+        byHand.replay();
+        const bool saved = stage->session().screenshot(path) && byHand.complete() &&
+                           engine::render::savePNG(byHand.picture(), base + "_by_hand.png");
         std::printf("%s %s%s\n", path.c_str(), saved ? "" : "NOT SAVED ",
                     busy ? "" : "(left its busiest moment)");
         failures += !saved || !busy;

@@ -8,10 +8,11 @@
 namespace engine::render::sdl_geometry {
 namespace {
 
-constexpr float kUvSlack = 1e-4f;    // texture coordinates a hair outside 0..1 still count as inside
-constexpr float kClipMargin = 1.0f;  // triangles within a pixel of the output are not clipped
-constexpr int kMaxSplitDepth = 24;   // each split halves the longest edge
-constexpr int kMinBudgetSide = 256;  // colour interpolation counts like a 256-texel texture
+constexpr float kUvSlack = 1e-4f;         // texture coordinates a hair outside 0..1 still count as inside
+constexpr float kClipMargin = 1.0f;       // triangles within a pixel of the output are not clipped
+constexpr int kMaxSplitDepth = 24;        // each split halves the longest edge
+constexpr int kMinBudgetSide = 256;       // colour interpolation counts like a 256-texel texture
+constexpr double kRightAngleSnap = 1e-3;  // degrees
 
 bool finite(const Vertex& v) {
     return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.texCoord.x) &&
@@ -51,8 +52,8 @@ class Planner {
 
     ~Planner() { flush(); }
 
-    // Two triangles that tile an axis-aligned rectangle of one colour, with texture coordinates that
-    // follow the axes: drawn as one copy. False when they are anything else.
+    // Two triangles that tile a rectangle of one colour: one copy, upright when the rectangle and
+    // its texture coordinates follow the axes, else turned. False when they are anything else.
     bool tryCopy(const Vertex* v, const int* a, const int* b) {
         std::array<int, 4> corners{a[0], a[1], a[2], -1};
         int shared = 0;
@@ -65,17 +66,25 @@ class Planner {
         }
         if (shared != 2 || corners[3] < 0 || a[0] == a[1] || a[1] == a[2] || a[0] == a[2]) return false;
         // The shared edge must be a diagonal, or the two triangles overlap instead of tiling.
-        const Vertex* ends[2] = {nullptr, nullptr};
+        std::array<int, 2> diagonal{-1, -1};
         int found = 0;
         for (int i = 0; i < 3; ++i)
-            if (a[i] == b[0] || a[i] == b[1] || a[i] == b[2]) ends[found++] = &v[a[i]];
-        if (ends[0]->position.x == ends[1]->position.x || ends[0]->position.y == ends[1]->position.y)
-            return false;
+            if (a[i] == b[0] || a[i] == b[1] || a[i] == b[2]) diagonal[found++] = a[i];
+        const Vertex& first = v[corners[0]];
+        for (int k : corners)
+            if (!finite(v[k]) || !sameColor(v[k].color, first.color)) return false;
+        return tryUprightCopy(v, corners, diagonal) || tryTurnedCopy(v, corners, diagonal);
+    }
+
+    bool tryUprightCopy(const Vertex* v, const std::array<int, 4>& corners,
+                        const std::array<int, 2>& diagonal) {
+        const Vertex& end0 = v[diagonal[0]];
+        const Vertex& end1 = v[diagonal[1]];
+        if (end0.position.x == end1.position.x || end0.position.y == end1.position.y) return false;
         const Vertex& first = v[corners[0]];
         float minX = first.position.x, maxX = minX, minY = first.position.y, maxY = minY;
         for (int k : corners) {
             const Vertex& c = v[k];
-            if (!finite(c) || !sameColor(c.color, first.color)) return false;
             minX = std::min(minX, c.position.x);
             maxX = std::max(maxX, c.position.x);
             minY = std::min(minY, c.position.y);
@@ -98,9 +107,7 @@ class Planner {
                 u[right] = c.texCoord.x;
                 w[bottom] = c.texCoord.y;
                 uSet[right] = wSet[bottom] = true;
-                if (c.texCoord.x < -kUvSlack || c.texCoord.x > 1 + kUvSlack || c.texCoord.y < -kUvSlack ||
-                    c.texCoord.y > 1 + kUvSlack)
-                    return false;
+                if (!insideTexture(c.texCoord)) return false;
             }
         }
         QuadCopy quad;
@@ -111,17 +118,74 @@ class Planner {
             if (u[0] == u[1] || w[0] == w[1]) return false;  // a line of texels: leave it to the rasteriser
             quad.flipX = u[0] > u[1];
             quad.flipY = w[0] > w[1];
-            const float uLow = std::clamp(std::min(u[0], u[1]), 0.0f, 1.0f);
-            const float uHigh = std::clamp(std::max(u[0], u[1]), 0.0f, 1.0f);
-            const float vLow = std::clamp(std::min(w[0], w[1]), 0.0f, 1.0f);
-            const float vHigh = std::clamp(std::max(w[0], w[1]), 0.0f, 1.0f);
-            quad.source.x = static_cast<int>(std::lround(uLow * textureWidth_));
-            quad.source.w = static_cast<int>(std::lround(uHigh * textureWidth_)) - quad.source.x;
-            quad.source.y = static_cast<int>(std::lround(vLow * textureHeight_));
-            quad.source.h = static_cast<int>(std::lround(vHigh * textureHeight_)) - quad.source.y;
-            if (quad.source.w <= 0 || quad.source.h <= 0) return false;
+            if (!sourceRect(std::min(u[0], u[1]), std::max(u[0], u[1]), std::min(w[0], w[1]),
+                            std::max(w[0], w[1]), quad.source))
+                return false;
         }
         emitCopy(quad);
+        return true;
+    }
+
+    // A textured rectangle turned by any angle, possibly mirrored: SDL mirrors the source first,
+    // then turns it clockwise about the destination's centre.
+    bool tryTurnedCopy(const Vertex* v, const std::array<int, 4>& corners,
+                       const std::array<int, 2>& diagonal) {
+        if (textureWidth_ <= 0) return false;  // plain colour fills upright rectangles only
+        float uLow = v[corners[0]].texCoord.x, uHigh = uLow, vLow = v[corners[0]].texCoord.y, vHigh = vLow;
+        for (int k : corners) {
+            const Vec2& t = v[k].texCoord;
+            if (!insideTexture(t)) return false;
+            uLow = std::min(uLow, t.x), uHigh = std::max(uHigh, t.x);
+            vLow = std::min(vLow, t.y), vHigh = std::max(vHigh, t.y);
+        }
+        if (!(uLow < uHigh && vLow < vHigh)) return false;
+        // Corners by texel: at[0][0] shows the source's top left, at[1][0] its top right.
+        int at[2][2] = {{-1, -1}, {-1, -1}};
+        for (int k : corners) {
+            const Vec2& t = v[k].texCoord;
+            const bool right = t.x == uHigh, bottom = t.y == vHigh;
+            if ((!right && t.x != uLow) || (!bottom && t.y != vLow) || at[right][bottom] >= 0) return false;
+            at[right][bottom] = k;
+        }
+        const auto joins = [&diagonal](int p, int q) {
+            return (diagonal[0] == p && diagonal[1] == q) || (diagonal[0] == q && diagonal[1] == p);
+        };
+        if (!joins(at[0][0], at[1][1]) && !joins(at[1][0], at[0][1])) return false;
+        const Vec2 origin = v[at[0][0]].position;
+        const Vec2 across = v[at[1][0]].position - origin;  // along the source's rows
+        const Vec2 down = v[at[0][1]].position - origin;    // along its columns
+        const Vec2 miss = v[at[1][1]].position - origin - across - down;
+        const float width = std::hypot(across.x, across.y), height = std::hypot(down.x, down.y);
+        if (!sink_.turnedCopyPays(width * height, v[corners[0]].color)) return false;
+        const float shear = std::abs(across.x * down.x + across.y * down.y) / std::min(width, height);
+        if (shear > kTurnedCopySlack || std::hypot(miss.x, miss.y) > kTurnedCopySlack) return false;
+        if (!mostlyVisible(v, corners)) return false;
+
+        QuadCopy quad;
+        quad.color = v[corners[0]].color;
+        if (!sourceRect(uLow, uHigh, vLow, vHigh, quad.source)) return false;
+        // y runs down, so a positive angle turns clockwise on the output, as SDL's does.
+        const double rows = degrees(std::atan2(across.y, across.x));
+        if (across.x * down.y - across.y * down.x > 0) {
+            quad.angle = rows;
+        } else {
+            // Mirrored: a horizontal flip turned one way equals a vertical one turned half a turn
+            // further; the smaller turn is taken.
+            const double flippedRows = degrees(std::atan2(-across.y, -across.x));
+            quad.flipX = std::abs(flippedRows) <= std::abs(rows);
+            quad.flipY = !quad.flipX;
+            quad.angle = quad.flipX ? flippedRows : rows;
+        }
+        quad.angle = snappedToRightAngle(quad.angle);
+        PixelRect& d = quad.destination;
+        d.w = std::max(1, static_cast<int>(std::lround(width)));
+        d.h = std::max(1, static_cast<int>(std::lround(height)));
+        Vec2 centre = sink_.turnedCopyOffset(quad.angle) * -1.0f;
+        for (int k : corners) centre += v[k].position * 0.25f;
+        d.x = static_cast<int>(std::lround(centre.x - d.w / 2.0));
+        d.y = static_cast<int>(std::lround(centre.y - d.h / 2.0));
+        flush();
+        sink_.copy(quad);
         return true;
     }
 
@@ -173,6 +237,44 @@ class Planner {
     }
 
   private:
+    static bool insideTexture(const Vec2& t) {
+        return t.x >= -kUvSlack && t.x <= 1 + kUvSlack && t.y >= -kUvSlack && t.y <= 1 + kUvSlack;
+    }
+
+    // Texels between the texture coordinates; false when that is not a single one wide.
+    bool sourceRect(float uLow, float uHigh, float vLow, float vHigh, PixelRect& source) const {
+        auto texel = [](float t, int side) {
+            return static_cast<int>(std::lround(std::clamp(t, 0.0f, 1.0f) * side));
+        };
+        source.x = texel(uLow, textureWidth_);
+        source.w = texel(uHigh, textureWidth_) - source.x;
+        source.y = texel(vLow, textureHeight_);
+        source.h = texel(vHigh, textureHeight_) - source.y;
+        return source.w > 0 && source.h > 0;
+    }
+
+    // Whether at least the set share of the corners' bounding box lies on the output.
+    bool mostlyVisible(const Vertex* v, const std::array<int, 4>& corners) const {
+        float minX = v[corners[0]].position.x, maxX = minX, minY = v[corners[0]].position.y, maxY = minY;
+        for (int k : corners) {
+            minX = std::min(minX, v[k].position.x), maxX = std::max(maxX, v[k].position.x);
+            minY = std::min(minY, v[k].position.y), maxY = std::max(maxY, v[k].position.y);
+        }
+        const double seenW = std::min<double>(maxX, output_.width) - std::max(minX, 0.0f);
+        const double seenH = std::min<double>(maxY, output_.height) - std::max(minY, 0.0f);
+        if (seenW <= 0 || seenH <= 0) return false;
+        return seenW * seenH >=
+               kMinTurnedCopyVisibleShare * (static_cast<double>(maxX) - minX) * (maxY - minY);
+    }
+
+    static double degrees(double radians) { return radians * (180.0 / 3.14159265358979323846); }
+
+    // Angles a rounding error away from a right angle become it: SDL turns those exactly.
+    static double snappedToRightAngle(double angle) {
+        const double right = 90.0 * std::round(angle / 90.0);
+        return std::abs(angle - right) < kRightAngleSnap ? right : angle;
+    }
+
     void emitCopy(QuadCopy quad) {
         PixelRect& d = quad.destination;
         if (d.w <= 0 || d.h <= 0) return;

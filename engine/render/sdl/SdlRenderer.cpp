@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -37,6 +38,8 @@ static_assert(sizeof(Vec2) == 2 * sizeof(float), "Vec2 must be two packed floats
 struct RendererHandle {
     SDL_Renderer* renderer = nullptr;
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    // Images with alpha in another layout are converted to this one before upload; unknown: none.
+    Uint32 nativeFormat = SDL_PIXELFORMAT_UNKNOWN;
 };
 
 struct SurfaceDeleter {
@@ -72,6 +75,7 @@ class SdlTexture final : public Texture {
         if (texture_ || !surface_) return texture_;
         auto owner = owner_.lock();
         if (!owner) return nullptr;
+        convertToNative(owner->nativeFormat);
         texture_ = SDL_CreateTextureFromSurface(owner->renderer, surface_.get());
         if (!texture_) {
             logError("cannot create texture for \"%s\": %s", name_.c_str(), SDL_GetError());
@@ -84,6 +88,18 @@ class SdlTexture final : public Texture {
     }
 
   private:
+    // SDL keeps a surface's own layout when the renderer takes it; the software renderer then
+    // swaps bytes on every blended pixel it draws. Opaque layouts are left alone (they copy fast).
+    void convertToNative(Uint32 format) {
+        const SDL_PixelFormat* own = surface_->format;
+        if (format == SDL_PIXELFORMAT_UNKNOWN || own->format == format ||
+            own->BytesPerPixel != kBytesPerPixel || !own->Amask)
+            return;
+        // On failure the image is uploaded as it is.
+        if (SurfacePtr converted{SDL_ConvertSurfaceFormat(surface_.get(), format, 0)})
+            surface_ = std::move(converted);
+    }
+
     std::weak_ptr<RendererHandle> owner_;
     SurfacePtr surface_;
     std::string name_;
@@ -104,6 +120,9 @@ class SdlRenderer final : public Renderer {
         : window_(window), surface_(surface), handle_(std::make_shared<RendererHandle>()) {
         handle_->renderer = renderer;
         handle_->scaleMode = scaleMode;
+        handle_->nativeFormat = nativeTextureFormat();
+        SDL_RendererInfo info;
+        softwareRotation_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
 
     ~SdlRenderer() override {
@@ -245,7 +264,7 @@ class SdlRenderer final : public Renderer {
         }
         if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, mode);
         SDL_SetRenderDrawBlendMode(renderer(), mode);
-        DrawSink sink(*this, sdlTexture);
+        DrawSink sink(*this, sdlTexture, blend);
         sdl_geometry::plan(vertices, vertexCount, indices, indexCount, outputSize(), textureWidth,
                            textureHeight, sink);
     }
@@ -286,10 +305,22 @@ class SdlRenderer final : public Renderer {
   private:
     SDL_Renderer* renderer() const { return handle_->renderer; }
 
+    // The software renderer blends textures of its output's layout fastest (most of the game's
+    // images draw 5 to 12% faster); accelerated ones convert on upload themselves.
+    Uint32 nativeTextureFormat() const {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer(), &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+            return SDL_PIXELFORMAT_UNKNOWN;
+        const Uint32 output = surface_ ? surface_->format->format : SDL_GetWindowPixelFormat(window_);
+        const bool sameLayout = output == kTexturePixelFormat || output == SDL_PIXELFORMAT_RGB888;
+        return sameLayout ? kTexturePixelFormat : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    }
+
     // Receives the planned pieces of one draw call and hands each to SDL.
     class DrawSink final : public sdl_geometry::Sink {
       public:
-        DrawSink(SdlRenderer& owner, SDL_Texture* texture) : owner_(owner), texture_(texture) {}
+        DrawSink(SdlRenderer& owner, SDL_Texture* texture, BlendMode blend)
+            : owner_(owner), texture_(texture), blend_(blend) {}
 
         void copy(const sdl_geometry::QuadCopy& quad) override {
             const SDL_Rect destination{quad.destination.x, quad.destination.y, quad.destination.w,
@@ -305,9 +336,11 @@ class SdlRenderer final : public Renderer {
                 SDL_SetTextureAlphaMod(texture_, quad.color.a);
                 const int flip =
                     (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
-                result = flip ? SDL_RenderCopyEx(owner_.renderer(), texture_, &source, &destination, 0.0,
-                                                 nullptr, static_cast<SDL_RendererFlip>(flip))
-                              : SDL_RenderCopy(owner_.renderer(), texture_, &source, &destination);
+                // Turned about the destination's centre (SDL's default centre).
+                result = flip || quad.angle != 0
+                             ? SDL_RenderCopyEx(owner_.renderer(), texture_, &source, &destination,
+                                                quad.angle, nullptr, static_cast<SDL_RendererFlip>(flip))
+                             : SDL_RenderCopy(owner_.renderer(), texture_, &source, &destination);
                 // Triangles carry their colour in their vertices.
                 SDL_SetTextureColorMod(texture_, 255, 255, 255);
                 SDL_SetTextureAlphaMod(texture_, 255);
@@ -327,9 +360,27 @@ class SdlRenderer final : public Renderer {
                 owner_.reportDrawError();
         }
 
+        // SDL 2's software rotation (any angle but a right one) shows the image turned about a point
+        // half a pixel up and left of the centre, so it lands that offset, turned, down and right.
+        Vec2 turnedCopyOffset(double angle) const override {
+            if (!owner_.softwareRotation_ || std::fmod(angle, 90.0) == 0) return {};
+            const double radians = angle * (M_PI / 180.0);
+            const double c = std::cos(radians) * 0.5, s = std::sin(radians) * 0.5;
+            return {static_cast<float>(c - s), static_cast<float>(s + c)};
+        }
+
+        // Tinted or faded, SDL's software blit leaves its fast path and an alpha-blended turned copy
+        // is no faster than the rasteriser (an additive one still is).
+        bool turnedCopyPays(float area, Color4B color) const override {
+            const bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+            if (owner_.softwareRotation_ && blend_ == BlendMode::Alpha && !plain) return false;
+            return Sink::turnedCopyPays(area, color);
+        }
+
       private:
         SdlRenderer& owner_;
         SDL_Texture* texture_;
+        BlendMode blend_;
     };
 
     void reportDrawError() {
@@ -409,6 +460,7 @@ class SdlRenderer final : public Renderer {
     std::map<std::string, TTF_Font*> fonts_;  // by "path#size"
     bool ttfStarted_ = false;
     bool geometryErrorReported_ = false;
+    bool softwareRotation_ = false;
     TexturePtr whiteTexel_;
 };
 

@@ -1,9 +1,11 @@
 // Pictures come out pixel-exact and nothing the game is given crashes the software renderer:
-// full-screen sprites (plain, flipped, mirrored by a negative scale) equal their source image, and
-// quads with differing vertex colours, geometry far outside the view and absurd particle sizes under
-// any view factor draw without fault.
+// full-screen sprites (plain, flipped, mirrored by a negative scale) equal their source image,
+// turned sprites drawn as one turned copy show what their triangles show, and quads with differing
+// vertex colours, geometry far outside the view and absurd particle sizes under any view factor
+// draw without fault.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -197,15 +199,18 @@ TEST(ExactRendererTest, DangerousGeometryDrawsWithoutFault) {
     EXPECT_GT(out.rgba[(static_cast<size_t>(kHeight - 1) * kWidth) * 4], 200);  // bottom left: red
 }
 
+// What the planner hands on, in order.
+struct PlanCollector : render::sdl_geometry::Sink {
+    std::vector<render::sdl_geometry::QuadCopy> copies;
+    std::vector<Vertex> corners;
+    void copy(const render::sdl_geometry::QuadCopy& q) override { copies.push_back(q); }
+    void triangles(const std::vector<Vertex>& v) override {
+        corners.insert(corners.end(), v.begin(), v.end());
+    }
+};
+
 TEST(GeometryPlanTest, SplitPiecesStayInsideTheOutputAndTheRasteriserBudget) {
-    struct Collect : render::sdl_geometry::Sink {
-        std::vector<render::sdl_geometry::QuadCopy> copies;
-        std::vector<Vertex> corners;
-        void copy(const render::sdl_geometry::QuadCopy& q) override { copies.push_back(q); }
-        void triangles(const std::vector<Vertex>& v) override {
-            corners.insert(corners.end(), v.begin(), v.end());
-        }
-    } sink;
+    PlanCollector sink;
     const Color4B a{255, 0, 0, 255}, b{0, 255, 0, 255};
     const Vertex rotated[] = {
         {{384, -5e5f}, a, {0.5f, 0}}, {{5e5f, 512}, b, {1, 0.5f}}, {{384, 5e5f}, a, {0.5f, 1}}};
@@ -238,6 +243,183 @@ TEST(GeometryPlanTest, SplitPiecesStayInsideTheOutputAndTheRasteriserBudget) {
     EXPECT_TRUE(copy.flipX);
     EXPECT_EQ(copy.source.x, 999);  // the middle texels: the view shows the centre of the quad
     EXPECT_LE(copy.source.w, 2);
+}
+
+// Four flat quadrants (red, green / blue, yellow), wider than high, so a turn, a mirror or a swapped
+// side shows in which colour lands where.
+Image quadrantImage(int width, int height) {
+    Image image{width, height, {}};
+    const uint8_t colours[2][2][3] = {{{230, 40, 40}, {40, 200, 60}}, {{50, 60, 220}, {240, 220, 30}}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* c = colours[y >= height / 2][x >= width / 2];
+            image.rgba.insert(image.rgba.end(), {c[0], c[1], c[2], 255});
+        }
+    return image;
+}
+
+// The corners of a w x h quad centred on `centre`, turned `degrees` clockwise on the output (y down),
+// top-left texel first, clockwise; `mirror` swaps the texture's left and right.
+std::vector<Vertex> turnedQuad(Vec2 centre, float w, float h, float degrees, Color4B color, bool mirror) {
+    const float radians = degrees * 3.14159265f / 180, c = std::cos(radians), s = std::sin(radians);
+    auto at = [&](float x, float y) { return Vec2{centre.x + x * c - y * s, centre.y + x * s + y * c}; };
+    const float u0 = mirror ? 1.0f : 0.0f, u1 = 1 - u0;
+    return {{at(-w / 2, -h / 2), color, {u0, 0}},
+            {at(w / 2, -h / 2), color, {u1, 0}},
+            {at(w / 2, h / 2), color, {u1, 1}},
+            {at(-w / 2, h / 2), color, {u0, 1}}};
+}
+
+TEST(GeometryPlanTest, TurnedRectanglesBecomeTurnedCopiesAndSkewStaysTriangles) {
+    const Color4B white{};
+    const int quad[] = {0, 1, 2, 0, 2, 3};
+    struct Case {
+        const char* name;
+        std::vector<Vertex> vertices;
+        bool copied;
+        double angle;
+        bool flipX, flipY;
+    };
+    std::vector<Vertex> skewed = turnedQuad({300, 300}, 120, 80, 20, white, false);
+    skewed[2].position.x += 6;  // a non-uniform scale under a turn: a parallelogram
+    skewed[3].position.x += 6;
+    const Case cases[] = {
+        {"turned clockwise", turnedQuad({300, 300}, 120, 80, 30, white, false), true, 30, false, false},
+        {"turned back", turnedQuad({300, 300}, 120, 80, -75, white, false), true, -75, false, false},
+        {"mirrored and turned", turnedQuad({300, 300}, 120, 80, 30, white, true), true, 30, true, false},
+        {"mirrored, turned past a quarter", turnedQuad({300, 300}, 120, 80, 150, white, true), true, -30,
+         false, true},
+        {"a right angle", turnedQuad({300, 300}, 120, 80, 90, white, false), true, 90, false, false},
+        {"skewed", skewed, false, 0, false, false},
+        {"too small to pay", turnedQuad({300, 300}, 10, 10, 30, white, false), false, 0, false, false},
+        {"mostly outside the output", turnedQuad({-50, 300}, 120, 80, 30, white, false), false, 0, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanCollector sink;
+        render::sdl_geometry::plan(c.vertices.data(), 4, quad, 6, {kWidth, kHeight}, 64, 32, sink);
+        if (!c.copied) {
+            EXPECT_TRUE(sink.copies.empty());
+            continue;
+        }
+        ASSERT_EQ(sink.copies.size(), 1u);
+        EXPECT_TRUE(sink.corners.empty());
+        const auto& copy = sink.copies[0];
+        EXPECT_NEAR(copy.angle, c.angle, 1e-3);
+        EXPECT_EQ(copy.flipX, c.flipX);
+        EXPECT_EQ(copy.flipY, c.flipY);
+        EXPECT_EQ(copy.source.w, 64);
+        EXPECT_EQ(copy.source.h, 32);
+        // The unturned rectangle, centred where the quad is.
+        EXPECT_EQ(copy.destination.w, 120);
+        EXPECT_EQ(copy.destination.h, 80);
+        EXPECT_EQ(copy.destination.x, 240);
+        EXPECT_EQ(copy.destination.y, 260);
+    }
+}
+
+// The same quad drawn as one turned copy and as two lone triangles (which never pair into a copy):
+// the same texels in the same places, tinted, faded, mirrored and blended alike. Only where a flat
+// colour ends, on the outline and between the quadrants, may the two samplers pick neighbours.
+TEST(TurnedCopyTest, TurnedQuadsShowWhatTheirTrianglesShow) {
+    auto renderer = render::createHeadlessRenderer(kWidth, kHeight);
+    ASSERT_NE(renderer, nullptr);
+    const int textureW = 64, textureH = 40;
+    render::TexturePtr texture = renderer->createTextureFromImage(quadrantImage(textureW, textureH));
+    const Color4B grey{90, 90, 90, 255};
+    struct Case {
+        const char* name;
+        float degrees, scale;
+        bool mirror;
+        Color4B color;
+        render::BlendMode blend;
+    };
+    const Case cases[] = {
+        {"turned clockwise", 30, 2, false, {}, render::BlendMode::Alpha},
+        {"turned back, tinted", -75, 2, false, {255, 128, 64, 255}, render::BlendMode::Alpha},
+        {"faded, past a quarter turn", 140, 2.5f, false, {255, 255, 255, 128}, render::BlendMode::Alpha},
+        {"additive, faded", 200, 2, false, {200, 255, 160, 200}, render::BlendMode::Additive},
+        {"mirrored", 30, 2, true, {}, render::BlendMode::Alpha},
+        {"mirrored past half a turn", 300, 1.5f, true, {}, render::BlendMode::Alpha},
+        {"a right angle", 90, 2, false, {}, render::BlendMode::Alpha},
+        {"scaled down", 10, 0.75f, false, {}, render::BlendMode::Alpha},
+    };
+    const int lone[][3] = {{0, 1, 2}, {0, 2, 3}};
+    const int both[] = {0, 1, 2, 0, 2, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float w = textureW * c.scale, h = textureH * c.scale;
+        const Vec2 centre{331.3f, 402.7f};
+        const std::vector<Vertex> v = turnedQuad(centre, w, h, c.degrees, c.color, c.mirror);
+        Image triangles, copy;
+        renderer->clear(grey);
+        for (const auto& indices : lone)
+            renderer->drawTriangles(texture.get(), v.data(), 4, indices, 3, c.blend);
+        ASSERT_TRUE(renderer->readPixels(nullptr, triangles));
+        renderer->clear(grey);
+        renderer->drawTriangles(texture.get(), v.data(), 4, both, 6, c.blend);
+        ASSERT_TRUE(renderer->readPixels(nullptr, copy));
+
+        size_t differing = 0, coveredByTriangles = 0, coveredByCopy = 0;
+        for (size_t i = 0; i < copy.rgba.size(); i += 4) {
+            int worst = 0;
+            bool triangleCovers = false, copyCovers = false;
+            for (int k = 0; k < 3; ++k) {
+                worst = std::max(worst, std::abs(copy.rgba[i + k] - triangles.rgba[i + k]));
+                triangleCovers |= triangles.rgba[i + k] != grey.r;
+                copyCovers |= copy.rgba[i + k] != grey.r;
+            }
+            differing += worst > 3;
+            coveredByTriangles += triangleCovers;
+            coveredByCopy += copyCovers;
+        }
+        const double edges = 2 * (w + h) + (w + h);  // outline and the two lines between quadrants
+        EXPECT_GT(coveredByCopy, w * h * 0.95);
+        EXPECT_NEAR(static_cast<double>(coveredByCopy), static_cast<double>(coveredByTriangles), 2 * (w + h));
+        EXPECT_LT(static_cast<double>(differing), 2 * edges);
+        // Each quadrant's middle shows the same colour both ways.
+        const float radians = c.degrees * 3.14159265f / 180, cs = std::cos(radians), sn = std::sin(radians);
+        for (float qx : {-w / 4, w / 4})
+            for (float qy : {-h / 4, h / 4}) {
+                const int x = static_cast<int>(centre.x + qx * cs - qy * sn);
+                const int y = static_cast<int>(centre.y + qx * sn + qy * cs);
+                const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(copy.rgba[i + k], triangles.rgba[i + k], 3)
+                        << "quadrant at " << x << "," << y;
+            }
+    }
+}
+
+// A sprite's rotation turns it clockwise on screen: its top-right quadrant (green) goes down and
+// right of its top edge's middle; mirrored, the red quadrant lands there instead.
+TEST_F(ExactSpriteTest, RotatedSpriteTurnsClockwiseAndKeepsItsMirror) {
+    Sprite* sprite = Sprite::createWithTexture(
+        Director::getInstance()->getOpenGLView()->renderer()->createTextureFromImage(
+            quadrantImage(200, 120)));
+    sprite->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    sprite->setRotation(30);
+    layer->addChild(sprite);
+    // The top-right quadrant's middle, (+50, +30) above the centre in node space (y up), turned
+    // 30 degrees clockwise, on the output (y down).
+    const float radians = 30 * 3.14159265f / 180;
+    const float dx = 50 * std::cos(radians) + 30 * std::sin(radians);
+    const float dy = -(30 * std::cos(radians) - 50 * std::sin(radians));
+    const int x = static_cast<int>(kWidth / 2.0f + dx), y = static_cast<int>(kHeight / 2.0f + dy);
+    struct Case {
+        const char* name;
+        bool flipX;
+        uint8_t red, green;
+    };
+    for (const Case& c : {Case{"upright", false, 40, 200}, Case{"flipped x", true, 230, 40}}) {
+        SCOPED_TRACE(c.name);
+        sprite->setFlippedX(c.flipX);
+        const Image out = draw();
+        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+        EXPECT_EQ(out.rgba[i], c.red);
+        EXPECT_EQ(out.rgba[i + 1], c.green);
+    }
 }
 
 // A particle file with an absurd particle size, under the view factors a host may send (0 collapses
