@@ -3,9 +3,9 @@
 // stored result is that of one pass) and repeat their log lines.
 #include "app/SharedState.h"
 
-#include <cstdio>
 #include <span>
 
+#include "app/NumberedName.h"
 #include "app/SharedStateForTests.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -44,9 +44,7 @@ int getfree_LIPS_USE_var = 0, lips_count = 0;
 int getfree_CROWN_USE_var = 0, makeupcrown_count = 0;
 
 std::string itemKey(const char* pattern, int itemNumber) {
-    char key[64];
-    std::snprintf(key, sizeof key, pattern, itemNumber);
-    return key;
+    return numberedName(pattern, itemNumber);
 }
 
 namespace {

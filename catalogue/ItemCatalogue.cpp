@@ -2,9 +2,8 @@
 // rewarded unlock, and the per-frame lock check, all driven by the screen's CatalogueTable.
 #include "catalogue/ItemCatalogue.h"
 
-#include <cstdio>
-
 #include "app/AdmobHelper.h"
+#include "app/NumberedName.h"
 #include "app/SharedState.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
@@ -30,11 +29,6 @@ constexpr const char* kClick = "click.mp3";
 constexpr const char* kApplySound = "texture_change.mp3";
 constexpr int kRequested = 1;
 
-std::string formatted(const char* pattern, int number) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, number);
-    return text;
-}
 bool lockable(int item) {
     return item % 2 == 0;
 }
@@ -64,12 +58,12 @@ void ItemCatalogueScreen::scheduleLockCheck() {
 void ItemCatalogueScreen::SidePanel_Item(float) {
     for (int i = 1; i <= kItemCount; ++i) {
         for (int k : table_.buildOrder) {
-            engine::Sprite* item = engine::Sprite::create(formatted(category(k).panelPattern, i));
+            engine::Sprite* item = engine::Sprite::create(numberedName(category(k).panelPattern, i));
             item->setPosition(table_.buildPlace);
             item->setScale(table_.itemScale * sx, table_.itemScale * sy);
             addChild(item);
             items[k][i] = item;
-            if (lockable(i)) keys_[k][i] = formatted(category(k).unlock->key, i);
+            if (lockable(i)) keys_[k][i] = numberedName(category(k).unlock->key, i);
         }
         if (!lockable(i)) continue;
         for (int k : table_.buildOrder) {
@@ -182,7 +176,7 @@ void ItemCatalogueScreen::applyItem(int k, int item) {
                                   engine::ScaleTo::create(kPopStepSeconds, table_.itemScale * uniform)}));
     // Only the texture changes: the layer keeps its place, scale and first image's rectangle.
     if (engine::Sprite* layer = category_layers[k])
-        layer->setTexture(formatted(category(k).appliedPattern, *category(k).unlock->itemNumber));
+        layer->setTexture(numberedName(category(k).appliedPattern, *category(k).unlock->itemNumber));
     finel_particle(0.1f);
 }
 

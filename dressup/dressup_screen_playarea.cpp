@@ -1,9 +1,9 @@
 // Girl's wardrobe: the category table, layout tables, the build in its fixed order, the touch tests.
 #include "dressup/dressup_screen_playarea.h"
 
-#include <cstdio>
 #include <iterator>
 
+#include "app/NumberedName.h"
 #include "app/SharedState.h"
 #include "menus/HitTest.h"
 #include "menus/Setting_Playarea.h"
@@ -171,9 +171,7 @@ void dressup_screen_playarea::Charcter_Create(float) {
 
 void dressup_screen_playarea::TOOL_PANEL(float) {
     for (int k = 1; k <= kCategoryCount; ++k) {
-        char name[64];
-        std::snprintf(name, sizeof name, kToolButtonPattern, k);
-        tool_buttons[k] = engine::Sprite::create(name);
+        tool_buttons[k] = engine::Sprite::create(numberedName(kToolButtonPattern, k));
         tool_buttons[k]->setScale(sx, sy);
         addChild(tool_buttons[k]);
     }

@@ -2,8 +2,7 @@
 // the tool-bar pager and the touch tests.
 #include "makeup/makeup_screen_playarea.h"
 
-#include <cstdio>
-
+#include "app/NumberedName.h"
 #include "app/SharedState.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
@@ -252,9 +251,7 @@ void makeup_screen_playarea::TOOL_PANEL(float) {
     tool_layer->setPosition(kToolLayerAt);
     addChild(tool_layer, kToolLayerZ);
     for (int k = 1; k <= kCategoryCount; ++k) {
-        char image[64];
-        std::snprintf(image, sizeof image, kToolButtonPattern, k);
-        tool_buttons[k] = engine::Sprite::create(image);
+        tool_buttons[k] = engine::Sprite::create(numberedName(kToolButtonPattern, k));
         tool_buttons[k]->setPosition(kToolButtonBuiltAt);
         tool_buttons[k]->setScale(sx, sy);
         tool_layer->addChild(tool_buttons[k]);

@@ -2,11 +2,11 @@
 // Hit tests compare the corrected scene point with the sprites' boxes in the layer's own space.
 #include "menus/HelloWorld.h"
 
-#include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "app/AdmobHelper.h"
+#include "app/NumberedName.h"
 #include "app/SharedState.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
@@ -83,9 +83,7 @@ const LayoutRow kLayout[] = {
 };
 
 std::string titleImage(int number) {
-    char name[64];
-    std::snprintf(name, sizeof name, kTitleImage, number);
-    return name;
+    return numberedName(kTitleImage, number);
 }
 
 int deviceTitleNumber(const std::string& languageCode) {

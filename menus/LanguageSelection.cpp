@@ -2,8 +2,7 @@
 // comes through its image items; the backdrop item takes every tap the other items leave.
 #include "menus/LanguageSelection.h"
 
-#include <cstdio>
-
+#include "app/NumberedName.h"
 #include "app/SharedState.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
@@ -85,8 +84,7 @@ bool LanguageSelection::init() {
     addChild(close_menu, kCloseZ);
 
     for (int i = 0; i < kLanguageCount; ++i) {
-        char image[64];
-        std::snprintf(image, sizeof image, kLanguageImage, i + 1);
+        const std::string image = numberedName(kLanguageImage, i + 1);
         engine::MenuItemImage* item = engine::MenuItemImage::create(image, image, onTap);
         language_items[i] = item;
         item->setTag(i);

@@ -1,11 +1,11 @@
 // Loading screen: layout tables and the walkers that build and animate them.
 #include "menus/Loading_Screen.h"
 
-#include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "app/AdmobHelper.h"
+#include "app/NumberedName.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
 #include "menus/HelloWorld.h"
@@ -97,11 +97,7 @@ constexpr float kTitleSwayTime = 1.0f;
 
 engine::Animation* frameAnimation(const char* pattern, int count, float delay) {
     engine::Animation* animation = engine::Animation::create();
-    for (int i = 1; i <= count; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, pattern, i);
-        animation->addSpriteFrameWithFile(name);
-    }
+    for (int i = 1; i <= count; ++i) animation->addSpriteFrameWithFile(numberedName(pattern, i));
     animation->setDelayPerUnit(delay);
     return animation;
 }

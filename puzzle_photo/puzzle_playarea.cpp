@@ -3,10 +3,10 @@
 #include "puzzle_photo/puzzle_playarea.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "app/AdmobHelper.h"
+#include "app/NumberedName.h"
 #include "app/SharedState.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
@@ -109,12 +109,6 @@ constexpr float kEaseBackTime = 0.5f;     // a released piece returns to its slo
 constexpr float kPopTime = 0.5f;          // a placed piece pops: 1.1, then 1.0 (absolute)
 constexpr float kPopScale = 1.1f;
 constexpr float kRestScale = 1.0f;
-
-std::string pieceImage(const char* pattern, int piece) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, piece);
-    return name;
-}
 }  // namespace
 
 bool puzzle_playarea::init() {
@@ -174,7 +168,7 @@ void puzzle_playarea::buildPicture(int picture) {
     }
     puzzle_choose = picture;
     for (int i = 1; i <= kPieceCount; ++i) {
-        engine::Sprite* target = engine::Sprite::create(pieceImage(row.targetImage, i));
+        engine::Sprite* target = engine::Sprite::create(numberedName(row.targetImage, i));
         target->setPosition(kParked);
         target->setScale(sx, sy);
         target->setVisible(false);
@@ -184,7 +178,7 @@ void puzzle_playarea::buildPicture(int picture) {
     for (int i = 1; i <= kPieceCount; ++i)
         set.targets[i]->setPosition(design(row.targets[i].x, row.targets[i].y));
     for (int i = 1; i <= kPieceCount; ++i) {
-        engine::Sprite* piece = engine::Sprite::create(pieceImage(row.trayImage, i));
+        engine::Sprite* piece = engine::Sprite::create(numberedName(row.trayImage, i));
         piece->setPosition(kParked);
         piece->setScale(sx, sy);
         addChild(piece);
