@@ -12,12 +12,12 @@
 using namespace spa_tools;
 using engine::Vec2;
 
-namespace {
-constexpr const char* kSweepKey = "spa_particle_sweep";
-
-engine::FiniteTimeAction* glide(float seconds, Vec2 to) {
+engine::FiniteTimeAction* spa_tools::glide(float seconds, Vec2 to) {
     return engine::Sequence::create({engine::EaseBackInOut::create(engine::MoveTo::create(seconds, to))});
 }
+
+namespace {
+constexpr const char* kSweepKey = "spa_particle_sweep";
 
 unsigned playLoop(const char* sound) {
     return engine::SimpleAudio::getInstance().playEffect(sound, true, 1.0f, 0.0f, 1.0f);
@@ -61,33 +61,33 @@ void SpaToolMachine::TOOL_PANEL(float) {
 }
 
 engine::Sprite* SpaToolMachine::buildToolSprite(int tool) {
-    const SpaToolRow& r = row(tool);
-    engine::Sprite* sprite = engine::Sprite::create(r.image);
-    sprite->setAnchorPoint(r.anchor);
-    sprite->setPosition(place(r.park));
+    const SpaToolKind& k = kind(tool);
+    engine::Sprite* sprite = engine::Sprite::create(k.image);
+    sprite->setAnchorPoint(k.sprite.anchor);
+    sprite->setPosition(place(k.sprite.park));
     sprite->setScale(sx, sy);
-    addChild(sprite, r.z);
+    addChild(sprite, k.sprite.z);
     tools[static_cast<size_t>(tool)].sprite = sprite;
     return sprite;
 }
 
 engine::Sprite* SpaToolMachine::buildMarker(int tool) {
-    const SpaToolRow& r = row(tool);
-    if (!r.markerImage) return nullptr;
-    engine::Sprite* marker = engine::Sprite::create(r.markerImage);
-    marker->setPosition(place(r.markerStart));
-    marker->setScale(r.markerScale * sx, r.markerScale * sy);
-    marker->setVisible(r.markerVisible);
-    addChild(marker, r.markerZ);
+    const SpaToolKind& k = kind(tool);
+    if (!k.marker.image) return nullptr;
+    engine::Sprite* marker = engine::Sprite::create(k.marker.image);
+    marker->setPosition(place(k.marker.start));
+    marker->setScale(k.marker.scale * sx, k.marker.scale * sy);
+    marker->setVisible(k.marker.visible);
+    addChild(marker, k.marker.z);
     tools[static_cast<size_t>(tool)].contact_marker = marker;
     return marker;
 }
 
 engine::ParticleSystemQuad* SpaToolMachine::buildCarried(int tool) {
-    const SpaToolRow& r = row(tool);
-    if (!r.carriedParticle) return nullptr;
+    const SpaToolKind& k = kind(tool);
+    if (!k.carried.particle) return nullptr;
     SpaTool& t = tools[static_cast<size_t>(tool)];
-    return addParticle(r.carriedParticle, place(r.carriedStart), r.carriedZ, &t.carried);
+    return addParticle(k.carried.particle, place(k.carried.start), k.carried.z, &t.carried);
 }
 
 void SpaToolMachine::settouchenable_true(float) {
@@ -126,36 +126,13 @@ void SpaToolMachine::sweepParticles(float) {
     });
 }
 
-void SpaToolMachine::registerSpaTouchListener() {
-    registerTouchListener();
-}
-
-bool SpaToolMachine::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    const Vec2 p = correctedTouchPoint(touch);
-    for (int t = 0; t < toolCount(); ++t) touchDownTool(t, p);
-    const Vec2 inPanel = toToolLayer(p);
-    for (int t = 0; t < toolCount(); ++t) touchIcon(t, inPanel);
-    return true;
-}
-
-void SpaToolMachine::onTouchesMoved(engine::Touch* touch, engine::Event*) {
-    const Vec2 p = touch->getLocation();
-    for (int t = 0; t < toolCount(); ++t) dragTool(t, p);
-}
-
-void SpaToolMachine::onTouchesEnded(engine::Touch* touch, engine::Event*) {
-    for (int t = 0; t < toolCount(); ++t) releaseTool(t);
-    engine::log("x= %f  y = %f", touch->getLocation().x, touch->getLocation().y);
-}
-
 void SpaToolMachine::touchDownTool(int tool, Vec2 p) {
     SpaTool& t = tools[static_cast<size_t>(tool)];
     if (!t.sprite || !t.sprite->getBoundingBox().containsPoint(p)) return;
-    const SpaToolRow& r = row(tool);
+    const SpaToolKind& k = kind(tool);
     t.drag_state = kHeld;
-    if (r.clickOnTouchDown) playClick(kClick);
-    if (r.carriedJumpsOnDown && t.carried) t.carried->setPosition(t.sprite->getPosition());
-    toolTouched(tool);
+    if (k.sprite.clickOnTouchDown) playClick(kClick);
+    if (k.carried.jumpsOnDown && t.carried) t.carried->setPosition(t.sprite->getPosition());
 }
 
 Vec2 SpaToolMachine::toToolLayer(Vec2 p) const {
@@ -165,58 +142,68 @@ Vec2 SpaToolMachine::toToolLayer(Vec2 p) const {
 void SpaToolMachine::touchIcon(int tool, Vec2 layerPoint) {
     SpaTool& t = tools[static_cast<size_t>(tool)];
     const SpaToolRow& r = row(tool);
+    const SpaToolKind& k = r.kind;
     if (t.offer_state != kOffered || r.testedIcon == kNoIcon) return;
     engine::Sprite* tested = tool_icons[static_cast<size_t>(r.testedIcon)];
     if (!tested->getBoundingBox().containsPoint(layerPoint)) return;
     playClick(kClick);
     t.offer_state = kTaken;
-    t.sprite->runAction(glide(panel::kGlideIn, place(r.workPoint)));
+    glideIn(tool);
     const Vec2 at = t.sprite->getPosition();
-    follow(t.contact_marker, r.markerAtTake, at, {0, 0});
-    follow(t.carried, r.carriedAtTake, at, r.carriedTakeOffset);
+    follow(t.contact_marker, k.marker.atTake, at, {0, 0});
+    follow(t.carried, k.carried.atTake, at, k.carried.takeOffset);
     if (r.pulseIcon != kNoIcon) {
         engine::Sprite* pulsing = tool_icons[static_cast<size_t>(r.pulseIcon)];
         pulsing->stopAllActions();
-        if (r.pulseIconLeavesPanel) pulsing->setPosition(panel::kIconAway);
+        if (k.pulseIconLeavesPanel) pulsing->setPosition(panel::kIconAway);
     }
-    if (r.testedIconStops) tested->stopAllActions();
-    toolTaken(tool);
+    if (k.testedIconStops) tested->stopAllActions();
+}
+
+void SpaToolMachine::glideIn(int tool) {
+    tools[static_cast<size_t>(tool)].sprite->runAction(
+        glide(panel::kGlideIn, place(kind(tool).sprite.workPoint)));
 }
 
 void SpaToolMachine::dragTool(int tool, Vec2 p) {
     SpaTool& t = tools[static_cast<size_t>(tool)];
     if (t.drag_state != kHeld) return;
     const SpaToolRow& r = row(tool);
+    const SpaToolKind& k = r.kind;
     t.sprite->setPosition(p);
     if (t.contact_marker) t.contact_marker->setPosition(t.sprite->getPosition() + r.markerOffset);
-    if (t.carried) t.carried->setPosition(t.sprite->getPosition() + r.carriedOffset);
-    if (r.loopOnEveryMove) startLoopSound(tool);
+    if (t.carried) t.carried->setPosition(t.sprite->getPosition() + k.carried.offset);
+    if (k.loop.onEveryMove) startLoopSound(tool);
     applyToolEffect(tool);
     if (t.drag_state == kHeld && isStepDone(tool)) finishStep(tool);
 }
 
 void SpaToolMachine::startLoopSound(int tool) {
-    const SpaToolRow& r = row(tool);
-    if (!r.loopSound || sound_latch != kLatchOpen) return;
+    const SpaToolKind& k = kind(tool);
+    if (!k.loop.sound || sound_latch != kLatchOpen) return;
     sound_latch = kLatchStarted;
-    if (r.stopEffectsBeforeLoop) engine::SimpleAudio::getInstance().stopAllEffects();
-    loop_effect = playLoop(r.loopSound);
+    if (k.loop.stopEffectsFirst) engine::SimpleAudio::getInstance().stopAllEffects();
+    loop_effect = playLoop(k.loop.sound);
 }
 
 void SpaToolMachine::releaseTool(int tool) {
     SpaTool& t = tools[static_cast<size_t>(tool)];
     if (t.drag_state != kHeld) return;
-    const SpaToolRow& r = row(tool);
+    const SpaToolKind& k = kind(tool);
     t.drag_state = kIdle;
     sound_latch = kLatchOpen;
     engine::SimpleAudio::getInstance().stopAllEffects();
     playClick(kReleaseSound);
     const Vec2 releasedAt = t.sprite->getPosition();
-    if (r.stopActionsAtRelease) t.sprite->stopAllActions();
-    if (r.homeSeconds > 0) t.sprite->runAction(glide(r.homeSeconds, place(r.home)));
-    follow(t.contact_marker, r.markerAtRelease, releasedAt, {0, 0});
-    follow(t.carried, r.carriedAtRelease, releasedAt, r.carriedReleaseOffset);
+    if (k.release.stopActions) t.sprite->stopAllActions();
+    if (k.release.seconds > 0) t.sprite->runAction(glide(k.release.seconds, place(k.release.home)));
+    follow(t.contact_marker, k.marker.atRelease, releasedAt, {0, 0});
+    follow(t.carried, k.carried.atRelease, releasedAt, k.carried.releaseOffset);
     toolReleased(tool);
+}
+
+void SpaToolMachine::logTouchUp(engine::Touch* touch) const {
+    engine::log("x= %f  y = %f", touch->getLocation().x, touch->getLocation().y);
 }
 
 void SpaToolMachine::follow(engine::Node* node, Follow how, Vec2 toolPosition, Vec2 offset) {
@@ -238,29 +225,31 @@ void SpaToolMachine::follow(engine::Node* node, Follow how, Vec2 toolPosition, V
 }
 
 void SpaToolMachine::finishStep(int tool) {
-    const SpaToolRow& r = row(tool);
-    for (int i = 0; i < kMaxDoneParts && r.done[i] != DonePart::End; ++i) runDonePart(tool, r.done[i]);
+    const SpaToolKind& k = kind(tool);
+    for (int i = 0; i < kMaxDoneParts && k.end.done[i] != DonePart::End; ++i)
+        runDonePart(tool, k.end.done[i]);
 }
 
 void SpaToolMachine::runDonePart(int tool, DonePart part) {
     SpaTool& t = tools[static_cast<size_t>(tool)];
     const SpaToolRow& r = row(tool);
+    const SpaToolKind& k = r.kind;
     switch (part) {
         case DonePart::End:
             break;
         case DonePart::ParkTool:
-            if (r.stopActionsAtDone) t.sprite->stopAllActions();
-            t.sprite->setPosition(place(r.donePark));
-            if (t.contact_marker) t.contact_marker->setPosition(place(r.markerDonePark));
-            if (t.carried) t.carried->setPosition(place(r.carriedDonePark));
+            if (k.end.stopActions) t.sprite->stopAllActions();
+            t.sprite->setPosition(place(k.end.park));
+            if (t.contact_marker) t.contact_marker->setPosition(place(k.marker.donePark));
+            if (t.carried) t.carried->setPosition(place(k.carried.donePark));
             break;
         case DonePart::Cheer:
             engine::SimpleAudio::getInstance().stopAllEffects();
-            if (r.cheer) playClick(r.cheer);
+            if (k.end.cheer) playClick(k.end.cheer);
             break;
         case DonePart::MarkDone:
             t.drag_state = kDone;
-            t.offer_state = r.doneOfferState;
+            t.offer_state = k.end.offerState;
             if (r.nextTool != kNoTool) tools[static_cast<size_t>(r.nextTool)].offer_state = kOffered;
             break;
         case DonePart::PulseNext:
@@ -270,11 +259,16 @@ void SpaToolMachine::runDonePart(int tool, DonePart part) {
             complition_particle();
             break;
         case DonePart::LockInput:
-            lockSpaInput(r.lockDelay == kReenableDelay ? reenable_delay : r.lockDelay,
-                         r.unscheduleBeforeLock);
+            lockSpaInput(k.end.lockDelay == kReenableDelay ? reenable_delay : k.end.lockDelay,
+                         k.end.unscheduleFirst);
             break;
         case DonePart::PageAdvance:
             advancePage();
+            break;
+        case DonePart::IconBack:
+            if (r.pulseIcon != kNoIcon)
+                tool_icons[static_cast<size_t>(r.pulseIcon)]->setPosition(
+                    place(table_.icons[r.pulseIcon].at));
             break;
         case DonePart::Extras:
             stepExtras(tool);
@@ -294,10 +288,11 @@ void SpaToolMachine::offerTool(int tool) {
 
 void SpaToolMachine::startPulse(int tool) {
     const SpaToolRow& r = row(tool);
+    const SpaToolKind& k = r.kind;
     if (r.pulseIcon == kNoIcon || tool_icons.empty()) return;
     tool_icons[static_cast<size_t>(r.pulseIcon)]->runAction(engine::RepeatForever::create(
-        engine::Sequence::create({engine::ScaleTo::create(panel::kPulseHalf, r.pulseLow),
-                                  engine::ScaleTo::create(panel::kPulseHalf, r.pulseHigh)})));
+        engine::Sequence::create({engine::ScaleTo::create(panel::kPulseHalf, k.pulseLow),
+                                  engine::ScaleTo::create(panel::kPulseHalf, k.pulseHigh)})));
 }
 
 void SpaToolMachine::lockSpaInput(float seconds, bool unscheduleFirst) {

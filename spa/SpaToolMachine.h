@@ -1,10 +1,12 @@
 // The tool machinery both spas run: a paged panel of tool icons, tools that are offered (their
 // icon pulses), taken (they glide in), held (they follow the finger with their contact marker and
 // carried particle), released (they glide home) and finished (the step-done sequence). Each spa
-// derives its screen from SpaToolMachine and fills in a SpaToolTable; what a tool does to its
-// targets and when its step is done are the screen's hooks. The machine owns no step logic.
+// derives its screen from SpaToolMachine and fills in a SpaToolTable; its touch handlers walk its
+// tools in its order through the per-tool parts here, and what a tool does to its targets and when
+// its step is done are the screen's hooks. The machine owns no step logic.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -56,6 +58,7 @@ enum class DonePart {
     Particle,     // complition_particle()
     LockInput,    // event dispatch off, settouchenable_true after the step's delay
     PageAdvance,  // tool_layer slides one page
+    IconBack,     // the pulsing icon back to its place in the icon table (it left at the tap)
     Extras,       // the screen's stepExtras(tool) hook
     OpenPanel,    // panel_clicked on the screen's settings panel with panel_items[1]
 };
@@ -73,65 +76,100 @@ enum class Follow {
 constexpr float kReenableDelay = -1.0f;
 constexpr float kNoLock = 0.0f;
 
+// A step-done sequence, ended by DonePart::End (value-initialised parts are End).
+using DoneParts = std::array<DonePart, kMaxDoneParts>;
+
+// A tool's row is its own fields (name, icons, next tool) and its kind: what tools of one kind
+// share (the face spa's three showers, say), one part per node and phase. Rows, kinds and parts
+// name every field they set (designated initialisers, in declaration order); a field left out
+// keeps its default here; kinds and parts that several tools share are named constants.
+
+// The in-scene tool sprite (its image is the kind's).
+struct SpaToolSprite {
+    int z = 0;
+    SpaPoint park{};  // where it waits, out of view
+    engine::Vec2 anchor{0.5f, 0.5f};
+    SpaPoint workPoint{};           // where it glides in to, 1.0 s eased, at the icon tap
+    bool clickOnTouchDown = false;  // "click.mp3"
+};
+
+// Contact marker: its box is what the step tests (none: the tool's own box).
+struct SpaMarker {
+    const char* image = nullptr;
+    float scale = 1.0f;  // times (sx, sy)
+    int z = 0;
+    SpaPoint start{};
+    bool visible = false;
+    SpaPoint donePark{};
+    Follow atTake = Follow::Stay;  // at the icon tap, to the tool's park
+    Follow atRelease = Follow::Stay;
+};
+
+// Carried particle (the shower's water): follows the tool at its offset while dragged.
+struct SpaCarried {
+    const char* particle = nullptr;
+    SpaPoint start{};
+    int z = 0;
+    engine::Vec2 offset{0, 0};  // unscaled
+    bool jumpsOnDown = false;   // onto the tool's position at the touch-down
+    SpaPoint donePark{};
+    Follow atTake = Follow::Stay;
+    engine::Vec2 takeOffset{0, 0};  // unscaled
+    Follow atRelease = Follow::Stay;
+    engine::Vec2 releaseOffset{0, 0};  // unscaled, for MoveToToolBy and GlideToTool
+};
+
+// Looping sound while held, started by the first move through the latch.
+struct SpaLoop {
+    const char* sound = nullptr;
+    bool stopEffectsFirst = false;
+    bool onEveryMove = false;  // false: the screen's effect hook starts it (startLoopSound)
+};
+
+// Step done: the sequence and what its parts use.
+struct SpaStepEnd {
+    DoneParts done{};
+    SpaPoint park{};  // the tool's done park
+    bool stopActions = false;
+    const char* cheer = nullptr;
+    float lockDelay = kReenableDelay;  // seconds, kReenableDelay, or kNoLock
+    bool unscheduleFirst = false;      // a pending re-enable, so the delay counts from now
+    int offerState = kTaken;           // offer_state once done (the showers 100)
+};
+
+// Release: the home glide.
+struct SpaRelease {
+    SpaPoint home{};
+    float seconds = 0;  // eased move-to; 0: no glide
+    bool stopActions = false;
+};
+
+// What tools of one kind share.
+struct SpaToolKind {
+    const char* image = nullptr;
+    float pulseLow = 0.9f;  // absolute scales of the icon's pulse (some icons swell to 1.1)
+    float pulseHigh = 1.0f;
+    bool pulseIconLeavesPanel = false;  // the pulsing icon goes to (150, -1000) unscaled at the tap
+    bool testedIconStops = false;       // the tested icon also stops its actions at the tap
+    SpaToolSprite sprite{};
+    SpaMarker marker{};
+    SpaCarried carried{};
+    SpaLoop loop{};
+    SpaStepEnd end{};
+    SpaRelease release{};
+};
+
 // One tool of a spa.
 struct SpaToolRow {
-    const char* name;  // for tests and traces
-    // The in-scene tool sprite.
-    const char* image;
-    int z;
-    SpaPoint park;  // where it waits, out of view
-    engine::Vec2 anchor{0.5f, 0.5f};
+    const char* name = nullptr;  // for tests and traces
     // Icons (indices into the icon table): the one tested for a tap, the one that pulses.
-    int testedIcon;
-    int pulseIcon;
-    float pulseLow;  // absolute scales of the pulse (0.9 and 1.0, some 0.9 and 1.1)
-    float pulseHigh;
-    bool pulsesFromStart;       // offered from construction with a pulsing icon
-    bool offeredFromStart;      // offer_state 1 from construction
-    SpaPoint workPoint;         // where it glides in to, 1.0 s eased, at the icon tap
-    bool pulseIconLeavesPanel;  // the pulsing icon goes to (150, -1000) unscaled at the tap
-    bool testedIconStops;       // the tested icon also stops its actions at the tap
-    // Touch-down on the tool.
-    bool clickOnTouchDown;    // "click.mp3"
-    bool carriedJumpsOnDown;  // the carried node jumps onto the tool's position
-    // Contact marker: its box is what the step tests (none: the tool's own box).
-    const char* markerImage;  // or null
-    float markerScale;        // times (sx, sy)
-    int markerZ;
-    SpaPoint markerStart;
-    bool markerVisible;
-    engine::Vec2 markerOffset;  // unscaled, from the tool's position
-    // Carried particle (the shower's water): follows the tool at its offset while dragged.
-    const char* carriedParticle;  // or null
-    SpaPoint carriedStart;
-    int carriedZ;
-    engine::Vec2 carriedOffset;  // unscaled
-    // Looping sound while held, started by the first move through the latch.
-    const char* loopSound;  // or null
-    bool stopEffectsBeforeLoop;
-    bool loopOnEveryMove;  // false: the screen's effect hook starts it (startLoopSound)
-    // Step done.
-    DonePart done[kMaxDoneParts];
-    SpaPoint donePark;
-    SpaPoint markerDonePark;
-    SpaPoint carriedDonePark;
-    bool stopActionsAtDone;
-    const char* cheer;
-    float lockDelay;  // seconds, kReenableDelay, or kNoLock
-    bool unscheduleBeforeLock;
-    int nextTool;        // offered at the step's end, or kNoTool
-    int doneOfferState;  // offer_state once done (2, the shower 100)
-    // Release: the home glide.
-    SpaPoint home;
-    float homeSeconds;  // eased move-to; 0: no glide
-    bool stopActionsAtRelease;
-    Follow markerAtRelease;
-    Follow carriedAtRelease;
-    engine::Vec2 carriedReleaseOffset;  // unscaled, for MoveToToolBy and GlideToTool
-    // Icon tap: how marker and carried node follow the tool's current position (its park).
-    Follow markerAtTake;
-    Follow carriedAtTake;
-    engine::Vec2 carriedTakeOffset;  // unscaled
+    int testedIcon = kNoIcon;
+    int pulseIcon = kNoIcon;
+    bool pulsesFromStart = false;     // offered from construction with a pulsing icon
+    bool offeredFromStart = false;    // offer_state 1 from construction
+    engine::Vec2 markerOffset{0, 0};  // unscaled, from the tool's position to its marker's
+    int nextTool = kNoTool;           // offered at the step's end
+    SpaToolKind kind{};
 };
 
 struct SpaToolTable {
@@ -178,6 +216,9 @@ constexpr const char* kReenableKey = "settouchenable_true";
 constexpr const char* kClick = "click.mp3";
 constexpr const char* kReleaseSound = "ohono.mp3";
 
+// Every glide of the spas: an ease-back-in-out of a move-to, run as a one-action sequence.
+engine::FiniteTimeAction* glide(float seconds, engine::Vec2 to);
+
 }  // namespace spa_tools
 
 class SpaToolMachine : public ScreenLayer {
@@ -195,19 +236,18 @@ class SpaToolMachine : public ScreenLayer {
     // The completion effect: "Particle_sound.mp3" and a new "attrection_star.plist" system.
     void complition_particle();
 
-    // The three phases, walking every tool in the table's order (screens that interleave their
-    // own tests call the per-tool parts below in their order instead).
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchesMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchesEnded(engine::Touch* touch, engine::Event* event) override;
-
-    // Per-tool parts of the phases.
+    // Per-tool parts of the three touch phases; each spa's handlers call them in its tools' order,
+    // with its own tests between them.
     void touchDownTool(int tool, engine::Vec2 scenePoint);
     // The point in tool_layer's node space (icon tests follow the panel's page).
     engine::Vec2 toToolLayer(engine::Vec2 scenePoint) const;
     void touchIcon(int tool, engine::Vec2 layerPoint);
+    // The taken tool's glide from where it stands to its work point.
+    void glideIn(int tool);
     void dragTool(int tool, engine::Vec2 scenePoint);
     void releaseTool(int tool);
+    // "x= %f  y = %f" with the touch's location: the last line of every touch-ended handler.
+    void logTouchUp(engine::Touch* touch) const;
     // Runs the tool's step-done sequence (also from a touch-down or a scheduled callback).
     void finishStep(int tool);
 
@@ -242,6 +282,7 @@ class SpaToolMachine : public ScreenLayer {
     // The box a tool's step tests: its marker's, else its own.
     engine::Rect contactBox(int tool) const;
     const spa_tools::SpaToolRow& row(int tool) const { return table_.tools[tool]; }
+    const spa_tools::SpaToolKind& kind(int tool) const { return row(tool).kind; }
     int toolCount() const { return table_.toolCount; }
     // Live particle systems the machine added (tests and benches).
     size_t liveParticleCount() const { return particles_.size(); }
@@ -258,14 +299,11 @@ class SpaToolMachine : public ScreenLayer {
     virtual void applyToolEffect(int /*tool*/) {}
     virtual bool isStepDone(int /*tool*/) { return false; }
     virtual void stepExtras(int /*tool*/) {}
-    virtual void toolTaken(int /*tool*/) {}
-    virtual void toolTouched(int /*tool*/) {}
     virtual void toolReleased(int /*tool*/) {}
     // The panel the last step opens.
     virtual SettingsPanel* settingsPanel() const { return nullptr; }
 
-    // The skeleton's touch listener, bound to the three handlers; per-frame sweep of finished particles.
-    void registerSpaTouchListener();
+    // Per-frame sweep of finished particles.
     void startParticleSweep();
 
   private:

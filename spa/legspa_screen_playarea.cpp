@@ -91,7 +91,6 @@ const SpaIconRow kIcons[] = {
     {"shower_panel_orvalith.png", {{768, 130}, {415.948761f, 0}}, Leg::kShower},  //
     {"Towel-button_orvalith.png", {{768, 100}, {665.53717f, 0}}, Leg::kTowel},    //
 };
-constexpr SpaPoint kSoapIconTopHome{{768, 100}, {140.399704f, 0}};
 
 // ---- tools ----
 constexpr SpaPoint kPark{{1000, 512}};
@@ -102,6 +101,8 @@ constexpr SpaPoint kUpOut{{154.376724f, -2000}};
 constexpr SpaPoint kTowelOut{{665.53717f, -2000}};
 constexpr SpaPoint kShowerMarkerStart{{414.948761f, -2000}};
 constexpr SpaPoint kShowerMarkerOut{{414.948761f, 512}};
+constexpr int kToolZ = 500;
+constexpr int kLowZ = 0;             // the wax strips and the soap
 constexpr Vec2 kPinOffset{-80, 20};  // unscaled, tweezer and leg mask markers
 constexpr const char* kPin = "Spa_pimple_orvalith.png";
 constexpr const char* kStar = "1471709227_Star Red.png";
@@ -113,68 +114,57 @@ constexpr float kSlideBack = 0.5f;
 
 using P = DonePart;
 // clang-format off
+// The tweezer and the leg mask: a hidden pin marker that glides back with them.
+constexpr SpaToolSprite kPinSprite{.z = kToolZ, .park = kPark, .workPoint = kWork, .clickOnTouchDown = true};
+constexpr SpaMarker kPinMarker{.image = kPin, .scale = 0.8f, .z = kToolZ, .start = kPark, .donePark = kPark,
+                               .atRelease = Follow::GlideToTool};
+constexpr SpaRelease kPinRelease{.home = kWork, .seconds = kGlideBack, .stopActions = true};
 const SpaToolRow kTools[Leg::kToolCount] = {
-    {"tweezer", "tweezer_1orvalith.png", 500, kPark, {0.5f, 0.5f},
-     kTweezerIcon, kTweezerIcon, 0.9f, 1.0f, false, true, kWork, false, false,
-     true, false,
-     kPin, 0.8f, 500, kPark, false, kPinOffset,
-     nullptr, {}, 0, {},
-     nullptr, false, false,
-     {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::LockInput},
-     kPark, kPark, {}, true, kCheer, kLock, false, Leg::kLegMask, kTaken,
-     kWork, kGlideBack, true, Follow::GlideToTool, Follow::Stay, {},
-     Follow::Stay, Follow::Stay, {}},
-    {"leg mask", "Leg_Mask_tool_orvalith.png", 500, kPark, {0.5f, 0.5f},
-     kLegMaskIcon, kLegMaskIcon, 0.9f, 1.0f, false, false, kWork, false, false,
-     true, false,
-     kPin, 0.8f, 500, kPark, false, kPinOffset,
-     nullptr, {}, 0, {},
-     nullptr, false, false,
-     {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::LockInput, P::Extras},
-     kUpOut, kPark, {}, true, kCheer, kLock, false, Leg::kWax, kTaken,
-     kWork, kGlideBack, true, Follow::GlideToTool, Follow::Stay, {},
-     Follow::Stay, Follow::Stay, {}},
+    {.name = "tweezer", .testedIcon = kTweezerIcon, .pulseIcon = kTweezerIcon, .offeredFromStart = true,
+     .markerOffset = kPinOffset, .nextTool = Leg::kLegMask,
+     .kind = {.image = "tweezer_1orvalith.png", .sprite = kPinSprite, .marker = kPinMarker,
+              .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::LockInput},
+                      .park = kPark, .stopActions = true, .cheer = kCheer, .lockDelay = kLock},
+              .release = kPinRelease}},
+    {.name = "leg mask", .testedIcon = kLegMaskIcon, .pulseIcon = kLegMaskIcon, .markerOffset = kPinOffset,
+     .nextTool = Leg::kWax,
+     .kind = {.image = "Leg_Mask_tool_orvalith.png", .sprite = kPinSprite, .marker = kPinMarker,
+              .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::LockInput, P::Extras},
+                      .park = kUpOut, .stopActions = true, .cheer = kCheer, .lockDelay = kLock},
+              .release = kPinRelease}},
     // The wax strips: the machine offers them and glides the left strip in; the screen does the rest.
-    {"wax strips", "leg_wax_anim1_orvalith.png", 0, kStripPark, {0.5f, 0.5f},
-     kWaxIcon, kWaxIcon, 0.9f, 1.0f, false, false, kWork, false, false,
-     false, false,
-     nullptr, 0, 0, {}, false, {},
-     nullptr, {}, 0, {},
-     nullptr, false, false,
-     {},
-     {}, {}, {}, false, nullptr, kNoLock, false, Leg::kSoap, kTaken,
-     {}, 0, false, Follow::Stay, Follow::Stay, {},
-     Follow::Stay, Follow::Stay, {}},
-    {"soap", "sop_03_orvalith.png", 0, kPark, {0.5f, 0.5f},
-     kSoapIcon, kSoapIconTop, 0.9f, 1.0f, false, false, kSoapWork, true, true,
-     false, false,
-     kStar, 1.0f, 0, kPark, false, {0, 0},
-     nullptr, {}, 0, {},
-     "Cream_playing.mp3", false, true,
-     {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle, P::LockInput, P::Extras},
-     kUpOut, kUpOut, {}, false, kCheer, kReenableDelay, false, Leg::kShower, kTaken,
-     kSoapWork, kSlideBack, false, Follow::JumpToTool, Follow::Stay, {},
-     Follow::Stay, Follow::Stay, {}},
-    {"shower", "shower_orvalith.png", 500, kPark, {0.5f, 0.8f},
-     kShowerIcon, kShowerIcon, 0.9f, 1.0f, false, false, kWork, false, false,
-     false, true,
-     kStar, 0.6f, 500, kShowerMarkerStart, false, {0, 0},
-     "shower_particle.plist", kPark, 500, {-40, -20},
-     "shower.mp3", true, true,
-     {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle, P::LockInput, P::Extras},
-     kPark, kShowerMarkerOut, kPark, false, "cool.mp3", kReenableDelay, true, Leg::kTowel, 100,
-     kWork, kGlideBack, false, Follow::Stay, Follow::MoveToToolBy, {500000, 0},
-     Follow::Stay, Follow::Stay, {}},
-    {"towel", "Towel-use_orvalith.png", 500, kPark, {0.5f, 0.5f},
-     kTowelIcon, kTowelIcon, 0.9f, 1.0f, false, false, kWork, false, false,
-     false, false,
-     nullptr, 0, 0, {}, false, {},
-     nullptr, {}, 0, {},
-     "towel_playing.mp3", true, true,
-     {P::ParkTool, P::Cheer, P::MarkDone, P::OpenPanel, P::Particle, P::LockInput},
-     kTowelOut, {}, {}, false, "nice1.mp3", kLastLock, false, kNoTool, kTaken,
-     kSoapWork, kSlideBack, false, Follow::Stay, Follow::Stay, {},
-     Follow::Stay, Follow::Stay, {}},
+    {.name = "wax strips", .testedIcon = kWaxIcon, .pulseIcon = kWaxIcon, .nextTool = Leg::kSoap,
+     .kind = {.image = "leg_wax_anim1_orvalith.png",
+              .sprite = {.z = kLowZ, .park = kStripPark, .workPoint = kWork}}},
+    {.name = "soap", .testedIcon = kSoapIcon, .pulseIcon = kSoapIconTop, .nextTool = Leg::kShower,
+     .kind = {.image = "sop_03_orvalith.png", .pulseIconLeavesPanel = true, .testedIconStops = true,
+              .sprite = {.z = kLowZ, .park = kPark, .workPoint = kSoapWork},
+              .marker = {.image = kStar, .z = kLowZ, .start = kPark, .donePark = kUpOut,
+                         .atRelease = Follow::JumpToTool},
+              .loop = {.sound = "Cream_playing.mp3", .onEveryMove = true},
+              .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle, P::LockInput,
+                               P::IconBack},
+                      .park = kUpOut, .cheer = kCheer},
+              .release = {.home = kSoapWork, .seconds = kSlideBack}}},
+    {.name = "shower", .testedIcon = kShowerIcon, .pulseIcon = kShowerIcon, .nextTool = Leg::kTowel,
+     .kind = {.image = "shower_orvalith.png",
+              .sprite = {.z = kToolZ, .park = kPark, .anchor = {0.5f, 0.8f}, .workPoint = kWork},
+              .marker = {.image = kStar, .scale = 0.6f, .z = kToolZ, .start = kShowerMarkerStart,
+                         .donePark = kShowerMarkerOut},
+              .carried = {.particle = "shower_particle.plist", .start = kPark, .z = kToolZ,
+                          .offset = {-40, -20}, .jumpsOnDown = true, .donePark = kPark,
+                          .atRelease = Follow::MoveToToolBy, .releaseOffset = {500000, 0}},
+              .loop = {.sound = "shower.mp3", .stopEffectsFirst = true, .onEveryMove = true},
+              .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle, P::LockInput,
+                               P::Extras},
+                      .park = kPark, .cheer = "cool.mp3", .unscheduleFirst = true, .offerState = 100},
+              .release = {.home = kWork, .seconds = kGlideBack}}},
+    {.name = "towel", .testedIcon = kTowelIcon, .pulseIcon = kTowelIcon,
+     .kind = {.image = "Towel-use_orvalith.png", .sprite = {.z = kToolZ, .park = kPark, .workPoint = kWork},
+              .loop = {.sound = "towel_playing.mp3", .stopEffectsFirst = true, .onEveryMove = true},
+              .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::OpenPanel, P::Particle, P::LockInput},
+                      .park = kTowelOut, .cheer = "nice1.mp3", .lockDelay = kLastLock},
+              .release = {.home = kSoapWork, .seconds = kSlideBack}}},
 };
 // clang-format on
 const SpaToolTable kTable{kTools, Leg::kToolCount, kIcons, static_cast<int>(std::size(kIcons))};
@@ -242,7 +232,7 @@ bool legspa_screen_playarea::init() {
     Setting_Playarealeg = settings;
     addChild(settings, kSettingsZ);
     startViewScaleChain(view_scale::kLegSpa);
-    registerSpaTouchListener();
+    registerTouchListener();
     setKeypadEnabled(true);
     setKeyboardEnabled(true);
     registerKeyListener();
@@ -335,9 +325,7 @@ void legspa_screen_playarea::onTouchesMoved(engine::Touch* touch, engine::Event*
     dragTool(kLegMask, p);
     if (left_strip_state == kStripHeld) {
         placeStrip(tool(kWax), left_strip_state, left_strip_on_leg, p);
-        if (left_strip_state == kStripPlaced)
-            right_strip_tool->runAction(engine::Sequence::create(
-                {engine::EaseBackInOut::create(engine::MoveTo::create(kStripGlide, place(kWork)))}));
+        if (left_strip_state == kStripPlaced) right_strip_tool->runAction(glide(kStripGlide, place(kWork)));
     }
     if (right_strip_state == kStripHeld)
         placeStrip(right_strip_tool, right_strip_state, right_strip_on_leg, p);
@@ -353,7 +341,7 @@ void legspa_screen_playarea::onTouchesMoved(engine::Touch* touch, engine::Event*
 
 void legspa_screen_playarea::onTouchesEnded(engine::Touch* touch, engine::Event*) {
     for (int t : {kTweezer, kLegMask, kSoap, kShower, kTowel}) releaseTool(t);
-    engine::log("x= %f  y = %f", touch->getLocation().x, touch->getLocation().y);
+    logTouchUp(touch);
 }
 
 // ---- steps ----
@@ -453,9 +441,6 @@ void legspa_screen_playarea::stepExtras(int t) {
         case kLegMask:
             left_strip_on_leg->setPosition(design(kLeftStripOnLeg.x, kLeftStripOnLeg.y));
             right_strip_on_leg->setPosition(design(kRightStripOnLeg.x, kRightStripOnLeg.y));
-            break;
-        case kSoap:
-            tool_icons[kSoapIconTop]->setPosition(place(kSoapIconTopHome));
             break;
         case kShower:
             engine::log("water... drop....");

@@ -42,13 +42,11 @@ constexpr int kFaceZ = 0;
 constexpr int kToolZ = 500;
 constexpr int kSteamZ = 501;
 constexpr int kPanelZ = 5;
-constexpr float kPulseLow = 0.9f;
-constexpr float kPulseHigh = 1.0f;
 constexpr float kCucumberPulseHigh = 1.1f;  // the cucumber and steamer icons swell a little more
 
 constexpr const char* kMarkerStar = "1471709227_Star Red.png";
 constexpr const char* kMarkerDot = "Spa_pimple_orvalith.png";
-constexpr const char* kCreamLoop = "Cream_playing.mp3";
+constexpr const char* kSlice = "cucumber_01_orvalith.png";
 
 // ---- Tool panel: icons on tool_layer in the order they are added, in the layer's coordinates.
 // Page 1 scales only its page offset 768; the other pages scale the whole point.
@@ -75,248 +73,192 @@ constexpr SpaIconRow kIcons[Spa::kIconCount] = {
     {"Towel-button_orvalith.png", at(3737, 100), Spa::kTowel4},               // towel 4
 };
 
-// ---- Tools. Every row starts from the common one and states what sets it apart.
-constexpr SpaToolRow commonTool(const char* name, const char* image, int icon, int pulseIcon, int next) {
-    SpaToolRow r{};
-    r.name = name;
-    r.image = image;
-    r.z = kToolZ;
-    r.park = kPark;
-    r.testedIcon = icon;
-    r.pulseIcon = pulseIcon;
-    r.pulseLow = kPulseLow;
-    r.pulseHigh = kPulseHigh;
-    r.workPoint = kWorkPoint;
-    r.clickOnTouchDown = true;
-    r.markerScale = 1;
-    r.markerZ = kToolZ;
-    r.markerStart = kPark;
-    r.donePark = kPark;
-    r.markerDonePark = kPark;
-    r.carriedDonePark = kPark;
-    r.lockDelay = kReenableDelay;
-    r.nextTool = next;
-    r.doneOfferState = kTaken;
-    r.home = kWorkPoint;
-    r.homeSeconds = kLongGlide;
-    return r;
-}
-
-template <size_t N>
-constexpr void setDone(SpaToolRow& r, const DonePart (&parts)[N]) {
-    static_assert(N < kMaxDoneParts);
-    for (size_t i = 0; i < N; ++i) r.done[i] = parts[i];
-    r.done[N] = DonePart::End;
-}
-
-using P = DonePart;
-// Soap and the two masks: paint their layer through their marker; the looping sound starts only
-// over the layer. The pulsing sprite leaves the panel while the tool is out and comes back at the end.
-constexpr SpaToolRow paintTool(const char* name, const char* image, int icon, int pulseIcon, int next) {
-    SpaToolRow r = commonTool(name, image, icon, pulseIcon, next);
-    r.workPoint = kPaintWorkPoint;
-    r.pulseIconLeavesPanel = true;
-    r.markerImage = kMarkerDot;  // the masks' markers show; the soap's star is hidden
-    r.markerScale = 0.8f;
-    r.markerVisible = true;
-    r.loopSound = kCreamLoop;
-    setDone(r, {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle, P::LockInput, P::Extras});
-    r.donePark = kPaintDonePark;
-    r.markerDonePark = kPaintDonePark;
-    r.cheer = "ohwow.mp3";
-    r.unscheduleBeforeLock = true;
-    r.home = kShortHome;
-    r.homeSeconds = kShortGlide;
-    r.markerAtRelease = Follow::JumpToTool;
-    return r;
-}
-
-// Showers: grow the drops under their star, wash their layer off; the water particle rides along.
-constexpr SpaToolRow showerTool(const char* name, int icon, int next, bool stopEffectsFirst) {
-    SpaToolRow r = commonTool(name, "shower_orvalith.png", icon, icon, next);
-    r.anchor = {0.5f, 0.8f};
-    r.carriedJumpsOnDown = true;
-    r.markerImage = kMarkerStar;
-    r.markerScale = 0.6f;
-    r.markerStart = kShowerMarkerStart;
-    r.carriedParticle = "shower_particle.plist";
-    r.carriedStart = kPark;
-    r.carriedZ = kToolZ;
-    r.carriedOffset = {-40, -20};
-    r.loopSound = "shower.mp3";
-    r.stopEffectsBeforeLoop = stopEffectsFirst;
-    r.loopOnEveryMove = true;
-    setDone(r, {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle, P::LockInput, P::Extras});
-    r.markerDonePark = kShowerMarkerDonePark;
-    r.cheer = "cool.mp3";
-    r.unscheduleBeforeLock = true;
-    r.doneOfferState = 100;
-    r.markerAtRelease = Follow::GlideToTool;
-    r.carriedAtRelease = Follow::MoveToToolBy;
-    r.carriedReleaseOffset = {500000, 0};
-    r.markerAtTake = Follow::GlideToTool;
-    r.carriedAtTake = Follow::GlideToTool;
-    return r;
-}
-
-// Towels: dry the drops under their own box. Their step-done order: park, cheer, states, page
-// advance, lock, particle, pulse.
-enum class TowelEnd { Page, PageAndExtras, Spa };
-constexpr SpaToolRow towelTool(const char* name, int icon, int next, bool stopEffectsFirst, TowelEnd end) {
-    SpaToolRow r = commonTool(name, "Towel-use_orvalith.png", icon, icon, next);
-    r.loopSound = "towel_playing.mp3";
-    r.stopEffectsBeforeLoop = stopEffectsFirst;
-    r.loopOnEveryMove = true;
-    switch (end) {
-        case TowelEnd::Page:
-            setDone(r, {P::ParkTool, P::Cheer, P::MarkDone, P::PageAdvance, P::LockInput, P::Particle,
-                        P::PulseNext});
-            break;
-        case TowelEnd::PageAndExtras:  // the ad right after the slide starts, then the cucumber offer
-            setDone(r, {P::ParkTool, P::Cheer, P::MarkDone, P::PageAdvance, P::Extras, P::LockInput,
-                        P::Particle});
-            break;
-        case TowelEnd::Spa:  // the last step: the settings panel fans out
-            setDone(r, {P::ParkTool, P::Cheer, P::MarkDone, P::LockInput, P::Particle, P::OpenPanel});
-            break;
-    }
-    r.donePark = kTowelDonePark;
-    r.cheer = "nice1.mp3";
-    r.lockDelay = kLiteralLock;
-    r.home = kShortHome;
-    r.homeSeconds = kShortGlide;
-    return r;
-}
-
-// Cucumber slices: offered without an icon test (the screen's own offers), placed on their eye.
-constexpr SpaToolRow sliceTool(const char* name, int pulseIcon, int next) {
-    SpaToolRow r = commonTool(name, "cucumber_01_orvalith.png", kNoIcon, pulseIcon, next);
-    r.pulseHigh = kCucumberPulseHigh;
-    r.home = kShortHome;
-    r.homeSeconds = kShortGlide;
-    return r;
-}
-
-constexpr std::array<SpaToolRow, Spa::kToolCount> makeTools() {
-    std::array<SpaToolRow, Spa::kToolCount> t{};
-    SpaToolRow& soap = t[Spa::kSoap];
-    soap = paintTool("soap", "sop_03_orvalith.png", Spa::kSoapIcon, Spa::kSoapIconTop, Spa::kShower1);
-    soap.z = kFaceZ;
-    soap.offeredFromStart = true;
-    soap.pulsesFromStart = true;
-    soap.testedIconStops = true;
-    soap.markerImage = kMarkerStar;
-    soap.markerScale = 1;
-    soap.markerZ = kFaceZ;
-    soap.markerVisible = false;
-    soap.unscheduleBeforeLock = false;
-
-    t[Spa::kShower1] = showerTool("shower 1", Spa::kShower1Icon, Spa::kTowel1, false);
-    t[Spa::kTowel1] = towelTool("towel 1", Spa::kTowel1Icon, Spa::kBlackheads, false, TowelEnd::Page);
-
-    // Blackheads tool: snaps onto the blackheads; Blackheads_Remove ends the step 3.0 s later,
-    // without a cheer and without stopping the sounds.
-    SpaToolRow& blackheads = t[Spa::kBlackheads];
-    blackheads = commonTool("blackheads tool", "Blackheads-use-2_orvalith.png", Spa::kBlackheadsIcon,
-                            Spa::kBlackheadsIcon, Spa::kPimpleRemover);
-    setDone(blackheads, {P::Extras, P::ParkTool, P::MarkDone, P::Particle, P::PulseNext, P::LockInput});
-    blackheads.unscheduleBeforeLock = true;
-    blackheads.home = kShortHome;
-    blackheads.homeSeconds = kShortGlide;
-
-    SpaToolRow& pimples = t[Spa::kPimpleRemover];
-    pimples = commonTool("pimple remover", "pimpleRemover_orvalith.png", Spa::kPimpleRemoverIcon,
-                         Spa::kPimpleRemoverIcon, Spa::kTweezer);
-    pimples.markerImage = kMarkerDot;
-    pimples.markerOffset = {-110, 30};
-    setDone(pimples, {P::ParkTool, P::Cheer, P::MarkDone, P::Particle, P::PulseNext, P::LockInput});
-    pimples.cheer = "ohwow.mp3";
-    pimples.unscheduleBeforeLock = true;
-    pimples.markerAtRelease = Follow::GlideToTool;
-    pimples.markerAtTake = Follow::GlideToTool;
-
-    SpaToolRow& tweezer = t[Spa::kTweezer];
-    tweezer =
-        commonTool("tweezer", "tweezer_1orvalith.png", Spa::kTweezerIcon, Spa::kTweezerIcon, Spa::kMask1);
-    tweezer.markerImage = kMarkerDot;
-    tweezer.markerScale = 0.8f;
-    tweezer.markerOffset = {-80, 20};
-    setDone(tweezer,
-            {P::ParkTool, P::Cheer, P::LockInput, P::MarkDone, P::PageAdvance, P::Extras, P::PulseNext});
-    tweezer.stopActionsAtDone = true;
-    tweezer.cheer = "ohwow.mp3";
-    tweezer.unscheduleBeforeLock = true;
-    tweezer.stopActionsAtRelease = true;
-    tweezer.markerAtRelease = Follow::GlideToTool;
-    tweezer.markerAtTake = Follow::GlideToTool;
-
-    t[Spa::kMask1] = paintTool("mask 1 tool", "Spa_panelMask_03_orvalith.png", Spa::kMask1Icon,
-                               Spa::kMask1IconTop, Spa::kShower2);
-    t[Spa::kShower2] = showerTool("shower 2", Spa::kShower2Icon, Spa::kTowel2, false);
-    t[Spa::kTowel2] = towelTool("towel 2", Spa::kTowel2Icon, Spa::kMask2, false, TowelEnd::Page);
-    t[Spa::kMask2] = paintTool("mask 2 tool", "Spa_panelMask02_orvalith.png", Spa::kMask2Icon,
-                               Spa::kMask2IconTop, Spa::kShower3);
-    t[Spa::kShower3] = showerTool("shower 3", Spa::kShower3Icon, Spa::kTowel3, true);
-    t[Spa::kTowel3] = towelTool("towel 3", Spa::kTowel3Icon, kNoTool, true, TowelEnd::PageAndExtras);
-
-    t[Spa::kSlice1] = sliceTool("cucumber slice 1", Spa::kCucumber1Icon, kNoTool);
-    // cucumber_finish ends the step on slice 2's row: no cheer, the sounds go on, a 0.8 s lock.
-    t[Spa::kSlice2] = sliceTool("cucumber slice 2", Spa::kCucumber2Icon, Spa::kSteamer);
-    setDone(t[Spa::kSlice2], {P::Extras, P::LockInput, P::Particle, P::PulseNext});
-    t[Spa::kSlice2].lockDelay = kLiteralLock;
-
-    // Steamer: the steam rides along; drops 1 to 6 come out wherever it moves. No lock, no particle.
-    SpaToolRow& steamer = t[Spa::kSteamer];
-    steamer =
-        commonTool("steamer", "Steamer_orvalith.png", Spa::kSteamerIcon, Spa::kSteamerIcon, Spa::kTowel4);
-    steamer.pulseHigh = kCucumberPulseHigh;
-    steamer.carriedParticle = "steam.plist";
-    steamer.carriedStart = kSteamStart;
-    steamer.carriedZ = kSteamZ;
-    steamer.carriedOffset = {0, 30};
-    steamer.loopSound = "steam_playing.mp3";
-    steamer.loopOnEveryMove = true;
-    setDone(steamer, {P::ParkTool, P::MarkDone, P::Cheer, P::PulseNext});
-    steamer.carriedDonePark = kSteamStart;
-    steamer.cheer = "ohwow.mp3";
-    steamer.lockDelay = kNoLock;
-    steamer.carriedAtRelease = Follow::GlideToTool;
-    steamer.carriedReleaseOffset = {-400000, 40};
-    steamer.carriedAtTake = Follow::GlideToTool;
-    steamer.carriedTakeOffset = {-400, 40};
-
-    t[Spa::kTowel4] = towelTool("towel 4", Spa::kTowel4Icon, kNoTool, true, TowelEnd::Spa);
-    return t;
-}
-constexpr std::array<SpaToolRow, Spa::kToolCount> kTools = makeTools();
-const SpaToolTable kTable{kTools.data(), Spa::kToolCount, kIcons, Spa::kIconCount};
-
-// ---- What each tool does on a move event, and to which of the scene's nodes.
+// ---- Tools: one row each, in the order every handler walks them: the machine's row, and what the
+// tool does on a move event to which of the scene's nodes.
 enum class Effect { Paint, Wash, Dry, Snap, Shrink, Pluck, Place, Steam };
-struct EffectRow {
-    Effect effect;
-    int layer;       // painted or washed layer; the eye of a slice
-    int washedAway;  // made invisible when the wash is through
-};
 constexpr int kNone = -1;
-constexpr EffectRow kEffects[Spa::kToolCount] = {
-    {Effect::Paint, Spa::kFoamLayer, kNone},             // soap
-    {Effect::Wash, Spa::kFoamLayer, Spa::kDustLayer},    // shower 1: the foam stays, at opacity 0
-    {Effect::Dry, kNone, kNone},                         // towel 1
-    {Effect::Snap, Spa::kBlackheadsLayer, kNone},        // blackheads tool
-    {Effect::Shrink, kNone, kNone},                      // pimple remover
-    {Effect::Pluck, kNone, kNone},                       // tweezer
-    {Effect::Paint, Spa::kMask1Layer, kNone},            // mask 1 tool
-    {Effect::Wash, Spa::kMask1Layer, Spa::kMask1Layer},  // shower 2
-    {Effect::Dry, kNone, kNone},                         // towel 2
-    {Effect::Paint, Spa::kMask2Layer, kNone},            // mask 2 tool
-    {Effect::Wash, Spa::kMask2Layer, Spa::kMask2Layer},  // shower 3
-    {Effect::Dry, kNone, kNone},                         // towel 3
-    {Effect::Place, Spa::kLeftEyeSlice, kNone},          // cucumber slice 1
-    {Effect::Place, Spa::kRightEyeSlice, kNone},         // cucumber slice 2
-    {Effect::Steam, kNone, kNone},                       // steamer
-    {Effect::Dry, kNone, kNone},                         // towel 4
+struct FaceTool {
+    SpaToolRow tool{};
+    Effect effect{};
+    int layer = kNone;       // painted or washed layer; the eye of a slice
+    int washedAway = kNone;  // hidden once the wash is through (kNone: the washed layer itself)
 };
+
+// Parts and kinds several tools share.
+using P = DonePart;
+constexpr const char* kWow = "ohwow.mp3";
+constexpr const char* kNice = "nice1.mp3";
+// clang-format off
+constexpr SpaToolSprite kToolSprite{.z = kToolZ, .park = kPark, .workPoint = kWorkPoint,
+                                    .clickOnTouchDown = true};
+constexpr SpaRelease kShortRelease{.home = kShortHome, .seconds = kShortGlide};
+constexpr SpaRelease kLongRelease{.home = kWorkPoint, .seconds = kLongGlide};
+// Soap and the two masks paint their layer through their marker (the masks' markers show, the
+// soap's star is hidden); the looping sound starts only over the layer. The pulsing icon leaves the
+// panel while the tool is out and comes back at the end.
+constexpr DoneParts kPaintEnd{P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle, P::LockInput,
+                              P::IconBack};
+constexpr SpaToolSprite kPaintSprite{.z = kToolZ, .park = kPark, .workPoint = kPaintWorkPoint,
+                                     .clickOnTouchDown = true};
+constexpr SpaLoop kCreamSound{.sound = "Cream_playing.mp3"};
+constexpr SpaMarker kMaskDot{.image = kMarkerDot, .scale = 0.8f, .z = kToolZ, .start = kPark, .visible = true,
+                             .donePark = kPaintDonePark, .atRelease = Follow::JumpToTool};
+constexpr SpaStepEnd kMaskEnd{.done = kPaintEnd, .park = kPaintDonePark, .cheer = kWow,
+                              .unscheduleFirst = true};
+constexpr SpaToolKind kMask1{.image = "Spa_panelMask_03_orvalith.png", .pulseIconLeavesPanel = true,
+                             .sprite = kPaintSprite, .marker = kMaskDot, .loop = kCreamSound, .end = kMaskEnd,
+                             .release = kShortRelease};
+constexpr SpaToolKind kMask2{.image = "Spa_panelMask02_orvalith.png", .pulseIconLeavesPanel = true,
+                             .sprite = kPaintSprite, .marker = kMaskDot, .loop = kCreamSound, .end = kMaskEnd,
+                             .release = kShortRelease};
+// Showers grow the drops under their star and wash their layer off; the water rides along.
+constexpr const char* kShowerImage = "shower_orvalith.png";
+constexpr const char* kShowerLoop = "shower.mp3";
+constexpr SpaToolSprite kShowerSprite{.z = kToolZ, .park = kPark, .anchor = {0.5f, 0.8f},
+                                      .workPoint = kWorkPoint, .clickOnTouchDown = true};
+constexpr SpaMarker kShowerStar{.image = kMarkerStar, .scale = 0.6f, .z = kToolZ, .start = kShowerMarkerStart,
+                                .donePark = kShowerMarkerDonePark, .atTake = Follow::GlideToTool,
+                                .atRelease = Follow::GlideToTool};
+constexpr SpaCarried kShowerWater{.particle = "shower_particle.plist", .start = kPark, .z = kToolZ,
+                                  .offset = {-40, -20}, .jumpsOnDown = true, .donePark = kPark,
+                                  .atTake = Follow::GlideToTool, .atRelease = Follow::MoveToToolBy,
+                                  .releaseOffset = {500000, 0}};
+constexpr SpaStepEnd kShowerEnd{.done = {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle,
+                                         P::LockInput, P::Extras},
+                                .park = kPark, .cheer = "cool.mp3", .unscheduleFirst = true,
+                                .offerState = 100};
+constexpr SpaToolKind kShower{.image = kShowerImage, .sprite = kShowerSprite, .marker = kShowerStar,
+                              .carried = kShowerWater, .loop = {.sound = kShowerLoop, .onEveryMove = true},
+                              .end = kShowerEnd, .release = kLongRelease};
+// The last shower's sound stops the others first, as do the last two towels'.
+constexpr SpaToolKind kLastShower{.image = kShowerImage, .sprite = kShowerSprite, .marker = kShowerStar,
+                                  .carried = kShowerWater,
+                                  .loop = {.sound = kShowerLoop, .stopEffectsFirst = true,
+                                           .onEveryMove = true},
+                                  .end = kShowerEnd, .release = kLongRelease};
+// Towels dry the drops under their own box; the first two end with a page advance.
+constexpr const char* kTowelImage = "Towel-use_orvalith.png";
+constexpr const char* kTowelLoop = "towel_playing.mp3";
+constexpr SpaToolKind kTowel{.image = kTowelImage, .sprite = kToolSprite,
+                             .loop = {.sound = kTowelLoop, .onEveryMove = true},
+                             .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::PageAdvance,
+                                              P::LockInput, P::Particle, P::PulseNext},
+                                     .park = kTowelDonePark, .cheer = kNice, .lockDelay = kLiteralLock},
+                             .release = kShortRelease};
+constexpr SpaLoop kLastTowelSound{.sound = kTowelLoop, .stopEffectsFirst = true, .onEveryMove = true};
+
+constexpr FaceTool kTools[Spa::kToolCount] = {
+    {.tool = {.name = "soap", .testedIcon = Spa::kSoapIcon, .pulseIcon = Spa::kSoapIconTop,
+              .pulsesFromStart = true, .offeredFromStart = true, .nextTool = Spa::kShower1,
+              .kind = {.image = "sop_03_orvalith.png", .pulseIconLeavesPanel = true, .testedIconStops = true,
+                       .sprite = {.z = kFaceZ, .park = kPark, .workPoint = kPaintWorkPoint,
+                                  .clickOnTouchDown = true},
+                       .marker = {.image = kMarkerStar, .z = kFaceZ, .start = kPark,
+                                  .donePark = kPaintDonePark, .atRelease = Follow::JumpToTool},
+                       .loop = kCreamSound,
+                       .end = {.done = kPaintEnd, .park = kPaintDonePark, .cheer = kWow},
+                       .release = kShortRelease}},
+     .effect = Effect::Paint, .layer = Spa::kFoamLayer},
+    {.tool = {.name = "shower 1", .testedIcon = Spa::kShower1Icon, .pulseIcon = Spa::kShower1Icon,
+              .nextTool = Spa::kTowel1, .kind = kShower},
+     .effect = Effect::Wash, .layer = Spa::kFoamLayer, .washedAway = Spa::kDustLayer},  // the foam stays
+    {.tool = {.name = "towel 1", .testedIcon = Spa::kTowel1Icon, .pulseIcon = Spa::kTowel1Icon,
+              .nextTool = Spa::kBlackheads, .kind = kTowel}, .effect = Effect::Dry},
+    // Snaps onto the blackheads; Blackheads_Remove ends the step 3.0 s later, without a cheer and
+    // without stopping the sounds.
+    {.tool = {.name = "blackheads tool", .testedIcon = Spa::kBlackheadsIcon,
+              .pulseIcon = Spa::kBlackheadsIcon, .nextTool = Spa::kPimpleRemover,
+              .kind = {.image = "Blackheads-use-2_orvalith.png", .sprite = kToolSprite,
+                       .end = {.done = {P::Extras, P::ParkTool, P::MarkDone, P::Particle, P::PulseNext,
+                                        P::LockInput},
+                               .park = kPark, .unscheduleFirst = true},
+                       .release = kShortRelease}},
+     .effect = Effect::Snap, .layer = Spa::kBlackheadsLayer},
+    {.tool = {.name = "pimple remover", .testedIcon = Spa::kPimpleRemoverIcon,
+              .pulseIcon = Spa::kPimpleRemoverIcon, .markerOffset = {-110, 30}, .nextTool = Spa::kTweezer,
+              .kind = {.image = "pimpleRemover_orvalith.png", .sprite = kToolSprite,
+                       .marker = {.image = kMarkerDot, .z = kToolZ, .start = kPark, .donePark = kPark,
+                                  .atTake = Follow::GlideToTool, .atRelease = Follow::GlideToTool},
+                       .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::Particle, P::PulseNext,
+                                        P::LockInput},
+                               .park = kPark, .cheer = kWow, .unscheduleFirst = true},
+                       .release = kLongRelease}},
+     .effect = Effect::Shrink},
+    {.tool = {.name = "tweezer", .testedIcon = Spa::kTweezerIcon, .pulseIcon = Spa::kTweezerIcon,
+              .markerOffset = {-80, 20}, .nextTool = Spa::kMask1,
+              .kind = {.image = "tweezer_1orvalith.png", .sprite = kToolSprite,
+                       .marker = {.image = kMarkerDot, .scale = 0.8f, .z = kToolZ, .start = kPark,
+                                  .donePark = kPark, .atTake = Follow::GlideToTool,
+                                  .atRelease = Follow::GlideToTool},
+                       .end = {.done = {P::ParkTool, P::Cheer, P::LockInput, P::MarkDone, P::PageAdvance,
+                                        P::Extras, P::PulseNext},
+                               .park = kPark, .stopActions = true, .cheer = kWow, .unscheduleFirst = true},
+                       .release = {.home = kWorkPoint, .seconds = kLongGlide, .stopActions = true}}},
+     .effect = Effect::Pluck},
+    {.tool = {.name = "mask 1 tool", .testedIcon = Spa::kMask1Icon, .pulseIcon = Spa::kMask1IconTop,
+              .nextTool = Spa::kShower2, .kind = kMask1}, .effect = Effect::Paint, .layer = Spa::kMask1Layer},
+    {.tool = {.name = "shower 2", .testedIcon = Spa::kShower2Icon, .pulseIcon = Spa::kShower2Icon,
+              .nextTool = Spa::kTowel2, .kind = kShower}, .effect = Effect::Wash, .layer = Spa::kMask1Layer},
+    {.tool = {.name = "towel 2", .testedIcon = Spa::kTowel2Icon, .pulseIcon = Spa::kTowel2Icon,
+              .nextTool = Spa::kMask2, .kind = kTowel}, .effect = Effect::Dry},
+    {.tool = {.name = "mask 2 tool", .testedIcon = Spa::kMask2Icon, .pulseIcon = Spa::kMask2IconTop,
+              .nextTool = Spa::kShower3, .kind = kMask2}, .effect = Effect::Paint, .layer = Spa::kMask2Layer},
+    {.tool = {.name = "shower 3", .testedIcon = Spa::kShower3Icon, .pulseIcon = Spa::kShower3Icon,
+              .nextTool = Spa::kTowel3, .kind = kLastShower},
+     .effect = Effect::Wash, .layer = Spa::kMask2Layer},
+    // The ad right after the slide starts, then the cucumber offer.
+    {.tool = {.name = "towel 3", .testedIcon = Spa::kTowel3Icon, .pulseIcon = Spa::kTowel3Icon,
+              .kind = {.image = kTowelImage, .sprite = kToolSprite, .loop = kLastTowelSound,
+                       .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::PageAdvance, P::Extras,
+                                        P::LockInput, P::Particle},
+                               .park = kTowelDonePark, .cheer = kNice, .lockDelay = kLiteralLock},
+                       .release = kShortRelease}},
+     .effect = Effect::Dry},
+    // Cucumber slices: offered without an icon test (the screen's own offers), placed on their eye.
+    // cucumber_finish ends the step on slice 2's row: no cheer, the sounds go on, a 0.8 s lock.
+    {.tool = {.name = "cucumber slice 1", .pulseIcon = Spa::kCucumber1Icon,
+              .kind = {.image = kSlice, .pulseHigh = kCucumberPulseHigh, .sprite = kToolSprite,
+                       .release = kShortRelease}},
+     .effect = Effect::Place, .layer = Spa::kLeftEyeSlice},
+    {.tool = {.name = "cucumber slice 2", .pulseIcon = Spa::kCucumber2Icon, .nextTool = Spa::kSteamer,
+              .kind = {.image = kSlice, .pulseHigh = kCucumberPulseHigh, .sprite = kToolSprite,
+                       .end = {.done = {P::Extras, P::LockInput, P::Particle, P::PulseNext},
+                               .lockDelay = kLiteralLock},
+                       .release = kShortRelease}},
+     .effect = Effect::Place, .layer = Spa::kRightEyeSlice},
+    // Steamer: the steam rides along; drops 1 to 6 come out wherever it moves. No lock, no particle.
+    {.tool = {.name = "steamer", .testedIcon = Spa::kSteamerIcon, .pulseIcon = Spa::kSteamerIcon,
+              .nextTool = Spa::kTowel4,
+              .kind = {.image = "Steamer_orvalith.png", .pulseHigh = kCucumberPulseHigh,
+                       .sprite = kToolSprite,
+                       .carried = {.particle = "steam.plist", .start = kSteamStart, .z = kSteamZ,
+                                   .offset = {0, 30}, .donePark = kSteamStart, .atTake = Follow::GlideToTool,
+                                   .takeOffset = {-400, 40}, .atRelease = Follow::GlideToTool,
+                                   .releaseOffset = {-400000, 40}},
+                       .loop = {.sound = "steam_playing.mp3", .onEveryMove = true},
+                       .end = {.done = {P::ParkTool, P::MarkDone, P::Cheer, P::PulseNext}, .park = kPark,
+                               .cheer = kWow},
+                       .release = kLongRelease}},
+     .effect = Effect::Steam},
+    // The last step: the settings panel fans out.
+    {.tool = {.name = "towel 4", .testedIcon = Spa::kTowel4Icon, .pulseIcon = Spa::kTowel4Icon,
+              .kind = {.image = kTowelImage, .sprite = kToolSprite, .loop = kLastTowelSound,
+                       .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::LockInput, P::Particle,
+                                        P::OpenPanel},
+                               .park = kTowelDonePark, .cheer = kNice, .lockDelay = kLiteralLock},
+                       .release = kShortRelease}},
+     .effect = Effect::Dry},
+};
+// clang-format on
+
+// The machine's rows, copied out of the tool rows.
+constexpr std::array<SpaToolRow, Spa::kToolCount> machineRows() {
+    std::array<SpaToolRow, Spa::kToolCount> rows{};
+    for (size_t t = 0; t < rows.size(); ++t) rows[t] = kTools[t].tool;
+    return rows;
+}
+constexpr std::array<SpaToolRow, Spa::kToolCount> kToolRows = machineRows();
+const SpaToolTable kTable{kToolRows.data(), Spa::kToolCount, kIcons, Spa::kIconCount};
 
 // Painting and washing arithmetic (8-bit opacity).
 constexpr int kPaintStep = 2;
@@ -367,7 +309,6 @@ constexpr LayoutRow carried(int t) {
 }
 constexpr const char* kPimple = "Spa_pimple_orvalith.png";
 constexpr const char* kDrop = "Water_Drop.png";
-constexpr const char* kSlice = "cucumber_01_orvalith.png";
 constexpr Vec2 kMaskAt{385.985229f, 604.847168f};
 
 constexpr LayoutRow kLayout[] = {
@@ -432,10 +373,6 @@ constexpr LayoutRow kLayout[] = {
     tool(Spa::kTowel4),                                                                       // 45
 };
 
-engine::FiniteTimeAction* glide(float seconds, Vec2 to) {
-    return engine::Sequence::create({engine::EaseBackInOut::create(engine::MoveTo::create(seconds, to))});
-}
-
 bool overlap(const engine::Node* a, const engine::Rect& box) {
     return a->getBoundingBox().intersectsRect(box);
 }
@@ -456,7 +393,7 @@ bool spa_screen_playarea::init() {
     ::Setting_Playarea = panel;
     addChild(panel, kPanelZ);
     startViewScaleChain(view_scale::kFaceSpa);
-    registerSpaTouchListener();
+    registerTouchListener();
     set_keypad_enable(0);
     registerKeyListener();
     startParticleSweep();
@@ -533,7 +470,7 @@ void spa_screen_playarea::onTouchesMoved(engine::Touch* touch, engine::Event*) {
 void spa_screen_playarea::onTouchesEnded(engine::Touch* touch, engine::Event*) {
     for (int t = 0; t < kToolCount; ++t) releaseTool(t);
     logShowerState();
-    engine::log("x= %f  y = %f", touch->getLocation().x, touch->getLocation().y);
+    logTouchUp(touch);
 }
 
 // While the slices are offered, any touch-down takes the next one out, silently.
@@ -541,7 +478,7 @@ void spa_screen_playarea::offerSlice(int t) {
     const int offeredAt = t == kSlice1 ? kCucumberOffered : kSlice1Placed;
     if (cucumber_state != offeredAt) return;
     cucumber_state = t == kSlice1 ? kSlice1Out : kSlice2Out;
-    tools[static_cast<size_t>(t)].sprite->runAction(glide(kLongGlide, place(row(t).workPoint)));
+    glideIn(t);
     engine::Sprite* sliceIcon = icon(t == kSlice1 ? kCucumber1Icon : kCucumber2Icon);
     sliceIcon->setVisible(false);
     sliceIcon->stopAllActions();
@@ -554,7 +491,7 @@ void spa_screen_playarea::toolReleased(int t) {
 
 // ---- Per-move effects.
 void spa_screen_playarea::applyToolEffect(int t) {
-    switch (kEffects[t].effect) {
+    switch (kTools[t].effect) {
         case Effect::Paint:
             paint(t);
             break;
@@ -583,7 +520,7 @@ void spa_screen_playarea::applyToolEffect(int t) {
 }
 
 void spa_screen_playarea::paint(int t) {
-    engine::Sprite* layer = nodes_[static_cast<size_t>(kEffects[t].layer)];
+    engine::Sprite* layer = nodes_[static_cast<size_t>(kTools[t].layer)];
     if (!overlap(layer, contactBox(t))) return;
     startLoopSound(t);
     if (layer->getOpacity() == kOpaque) return;
@@ -601,7 +538,7 @@ void spa_screen_playarea::wash(int t) {
     const float grown = (sx + sy) / 2;
     for (int k = 0; k < kDropCount; ++k)
         if (overlap(drop(k), box)) scaleToward(drop(k), kDropGrow, grown, grown);
-    engine::Sprite* layer = nodes_[static_cast<size_t>(kEffects[t].layer)];
+    engine::Sprite* layer = nodes_[static_cast<size_t>(kTools[t].layer)];
     if (!overlap(layer, box) || layer->getOpacity() == kClear) return;
     engine::log("intersects....");
     layer->setOpacity(static_cast<uint8_t>(layer->getOpacity() - kWashStep));
@@ -609,7 +546,8 @@ void spa_screen_playarea::wash(int t) {
         engine::log("opacity decres....");
         layer->setOpacity(kClear);
         for (int k = 0; k < kDropCount; ++k) drop(k)->setScale(1.0f);
-        nodes_[static_cast<size_t>(kEffects[t].washedAway)]->setVisible(false);
+        const int away = kTools[t].washedAway;
+        (away == kNone ? layer : nodes_[static_cast<size_t>(away)])->setVisible(false);
         engine::SimpleAudio::getInstance().stopAllEffects();
     }
 }
@@ -664,7 +602,7 @@ void spa_screen_playarea::pluckBrows() {
 // A slice lies down only on its own eye; slice 1 there offers slice 2.
 void spa_screen_playarea::placeSlice(int t) {
     SpaTool& slice = tools[static_cast<size_t>(t)];
-    engine::Sprite* eye = nodes_[static_cast<size_t>(kEffects[t].layer)];
+    engine::Sprite* eye = nodes_[static_cast<size_t>(kTools[t].layer)];
     if (!overlap(slice.sprite, eye->getBoundingBox())) return;
     slice.drag_state = kSlicePlaced;
     eye->setVisible(true);
@@ -693,7 +631,7 @@ bool spa_screen_playarea::allAtScale(FaceNode first, int count, float scale) con
 }
 
 bool spa_screen_playarea::isStepDone(int t) {
-    const EffectRow& e = kEffects[t];
+    const FaceTool& e = kTools[t];
     switch (e.effect) {
         case Effect::Paint: {
             engine::Sprite* layer = nodes_[static_cast<size_t>(e.layer)];
@@ -728,15 +666,6 @@ void spa_screen_playarea::cucumber_finish(float) {
 
 void spa_screen_playarea::stepExtras(int t) {
     switch (t) {
-        case kSoap:  // the pulsing sprites come back onto the panel
-            icon(kSoapIconTop)->setPosition(place(kIcons[kSoapIconTop].at));
-            break;
-        case kMask1:
-            icon(kMask1IconTop)->setPosition(place(kIcons[kMask1IconTop].at));
-            break;
-        case kMask2:
-            icon(kMask2IconTop)->setPosition(place(kIcons[kMask2IconTop].at));
-            break;
         case kShower1:
         case kShower2:
         case kShower3:

@@ -487,7 +487,7 @@ TEST_F(FaceSpaTest, FifteenStepsFromTheSoapToThePanelFanningOut) {
     EXPECT_TRUE(::Setting_Playarea->panel_open);
     for (int t = 0; t < Spa::kToolCount; ++t)
         if (t != Spa::kSlice1 && t != Spa::kSlice2) {
-            EXPECT_EQ(tool(t).offer_state, row(t).doneOfferState) << row(t).name;
+            EXPECT_EQ(tool(t).offer_state, row(t).kind.end.offerState) << row(t).name;
         }
     EXPECT_FALSE(node(Spa::kDustLayer)->isVisible());
     EXPECT_FALSE(node(Spa::kMask1Layer)->isVisible());
@@ -527,7 +527,7 @@ TEST_F(FaceSpaTest, LeavingStopsTheLoopOfTheHeldTool) {
         SCOPED_TRACE(row(c.tool).name);
         walkTo(c.tool);
         take(c.tool);
-        const std::string loop = row(c.tool).loopSound;
+        const std::string loop = row(c.tool).kind.loop.sound;
         const Vec2 over = c.tool == Spa::kSoap ? node(Spa::kFoamLayer)->getPosition() : kNeutral;
         game.clear();
         hold(c.tool);

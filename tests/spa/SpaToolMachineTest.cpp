@@ -23,30 +23,29 @@ const SpaIconRow kIcons[] = {
     {"Towel-button_orvalith.png", {{768, 100}, {140, 0}}, kTowel},  // page 1
 };
 
+constexpr SpaPoint kPark{{1000, 512}};
+constexpr SpaPoint kHome{{580, 512}};  // the brush's work point, and where both tools glide back to
+using P = DonePart;
 // clang-format off
 const SpaToolRow kTools[] = {
-    {"brush", "sop_03_orvalith.png", 500, {{1000, 512}}, {0.5f, 0.5f},
-     0, 1, 0.9f, 1.0f, false, true, {{580, 512}}, true, true,               // icons, offer, glide
-     false, false,                                                          // touch-down
-     "1471709227_Star Red.png", 1.0f, 0, {{1000, 512}}, false, {-80, 20},   // marker
-     nullptr, {}, 0, {},                                                    // carried
-     "Cream_playing.mp3", false, true,                                      // loop
-     {DonePart::ParkTool, DonePart::Cheer, DonePart::MarkDone, DonePart::PulseNext, DonePart::Particle,
-      DonePart::LockInput, DonePart::PageAdvance},
-     {{154.376724f, -2000}}, {{1000, 512}}, {}, false, "ohwow.mp3", kReenableDelay, false, kTowel, kTaken,
-     {{580, 512}}, 0.5f, false, Follow::JumpToTool, Follow::Stay, {},      // release
-     Follow::Stay, Follow::Stay, {}},                                       // take
-    {"towel", "Towel-use_orvalith.png", 500, {{1000, 512}}, {0.5f, 0.5f},
-     2, 2, 0.9f, 1.0f, false, false, {{630, 512}}, false, false,
-     true, false,
-     nullptr, 0, 0, {}, false, {},
-     nullptr, {}, 0, {},
-     "towel_playing.mp3", true, true,
-     {DonePart::ParkTool, DonePart::Cheer, DonePart::MarkDone, DonePart::OpenPanel, DonePart::Particle,
-      DonePart::LockInput},
-     {{665.53717f, -2000}}, {}, {}, false, "nice1.mp3", 0.8f, false, kNoTool, kTaken,
-     {{580, 512}}, 0.5f, false, Follow::Stay, Follow::Stay, {},
-     Follow::Stay, Follow::Stay, {}},
+    {.name = "brush", .testedIcon = 0, .pulseIcon = 1, .offeredFromStart = true, .markerOffset = {-80, 20},
+     .nextTool = kTowel,
+     .kind = {.image = "sop_03_orvalith.png", .pulseIconLeavesPanel = true, .testedIconStops = true,
+              .sprite = {.z = 500, .park = kPark, .workPoint = kHome},
+              .marker = {.image = "1471709227_Star Red.png", .start = kPark, .donePark = kPark,
+                         .atRelease = Follow::JumpToTool},
+              .loop = {.sound = "Cream_playing.mp3", .onEveryMove = true},
+              .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle, P::LockInput,
+                               P::PageAdvance},
+                      .park = {{154.376724f, -2000}}, .cheer = "ohwow.mp3"},
+              .release = {.home = kHome, .seconds = 0.5f}}},
+    {.name = "towel", .testedIcon = 2, .pulseIcon = 2,
+     .kind = {.image = "Towel-use_orvalith.png",
+              .sprite = {.z = 500, .park = kPark, .workPoint = {{630, 512}}, .clickOnTouchDown = true},
+              .loop = {.sound = "towel_playing.mp3", .stopEffectsFirst = true, .onEveryMove = true},
+              .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::OpenPanel, P::Particle, P::LockInput},
+                      .park = {{665.53717f, -2000}}, .cheer = "nice1.mp3", .lockDelay = 0.8f},
+              .release = {.home = kHome, .seconds = 0.5f}}},
 };
 // clang-format on
 const SpaToolTable kTable{kTools, 2, kIcons, 3};
@@ -71,9 +70,23 @@ class TestSpa : public SpaToolMachine, public ScreenFactory<TestSpa> {
         TOOL_PANEL(1.0f);
         panel = Setting_Playarea::create();
         addChild(panel, 5);
-        registerSpaTouchListener();
+        registerTouchListener();
         startParticleSweep();
         return true;
+    }
+    // The three phases walk both tools in the table's order.
+    bool onTouchBegan(engine::Touch* touch, engine::Event*) override {
+        const Vec2 p = correctedTouchPoint(touch);
+        for (int t : {kBrush, kTowel}) touchDownTool(t, p);
+        for (int t : {kBrush, kTowel}) touchIcon(t, toToolLayer(p));
+        return true;
+    }
+    void onTouchesMoved(engine::Touch* touch, engine::Event*) override {
+        for (int t : {kBrush, kTowel}) dragTool(t, touch->getLocation());
+    }
+    void onTouchesEnded(engine::Touch* touch, engine::Event*) override {
+        for (int t : {kBrush, kTowel}) releaseTool(t);
+        logTouchUp(touch);
     }
     engine::Sprite* bubble = nullptr;
     class Setting_Playarea* panel = nullptr;
