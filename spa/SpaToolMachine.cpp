@@ -218,7 +218,7 @@ void SpaToolMachine::follow(engine::Node* node, Follow how, Vec2 toolPosition, V
         case Follow::GlideToTool:
             node->runAction(glide(panel::kFollowGlide, to));
             break;
-        case Follow::MoveToToolBy:
+        case Follow::QuickMoveToTool:
             node->runAction(engine::MoveTo::create(panel::kFollowMove, to));
             break;
     }

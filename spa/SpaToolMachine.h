@@ -66,10 +66,10 @@ constexpr int kMaxDoneParts = 10;
 
 // How a marker or carried node follows the tool at a release or an icon tap.
 enum class Follow {
-    Stay,          // left where it is
-    JumpToTool,    // set at once to the tool's position (plus the row's offset)
-    GlideToTool,   // eased 1.0 s move-to to the tool's position (plus offset)
-    MoveToToolBy,  // plain move-to of 0.1 s to the tool's position plus the release offset
+    Stay,             // left where it is
+    JumpToTool,       // set at once to the tool's position (plus the row's offset)
+    GlideToTool,      // eased 1.0 s move-to to the tool's position (plus offset)
+    QuickMoveToTool,  // plain 0.1 s move-to to the tool's position (plus the release offset)
 };
 
 // Lock lengths: a literal, or the screen's re-enable delay member.
@@ -116,7 +116,7 @@ struct SpaCarried {
     Follow atTake = Follow::Stay;
     engine::Vec2 takeOffset{0, 0};  // unscaled
     Follow atRelease = Follow::Stay;
-    engine::Vec2 releaseOffset{0, 0};  // unscaled, for MoveToToolBy and GlideToTool
+    engine::Vec2 releaseOffset{0, 0};  // unscaled, for QuickMoveToTool and GlideToTool
 };
 
 // Looping sound while held, started by the first move through the latch.

@@ -153,7 +153,7 @@ const SpaToolRow kTools[Leg::kToolCount] = {
                          .donePark = kShowerMarkerOut},
               .carried = {.particle = "shower_particle.plist", .start = kPark, .z = kToolZ,
                           .offset = {-40, -20}, .jumpsOnDown = true, .donePark = kPark,
-                          .atRelease = Follow::MoveToToolBy, .releaseOffset = {500000, 0}},
+                          .atRelease = Follow::QuickMoveToTool, .releaseOffset = {500000, 0}},
               .loop = {.sound = "shower.mp3", .stopEffectsFirst = true, .onEveryMove = true},
               .end = {.done = {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle, P::LockInput,
                                P::Extras},

@@ -121,7 +121,7 @@ constexpr SpaMarker kShowerStar{.image = kMarkerStar, .scale = 0.6f, .z = kToolZ
                                 .atRelease = Follow::GlideToTool};
 constexpr SpaCarried kShowerWater{.particle = "shower_particle.plist", .start = kPark, .z = kToolZ,
                                   .offset = {-40, -20}, .jumpsOnDown = true, .donePark = kPark,
-                                  .atTake = Follow::GlideToTool, .atRelease = Follow::MoveToToolBy,
+                                  .atTake = Follow::GlideToTool, .atRelease = Follow::QuickMoveToTool,
                                   .releaseOffset = {500000, 0}};
 constexpr SpaStepEnd kShowerEnd{.done = {P::ParkTool, P::Cheer, P::MarkDone, P::PulseNext, P::Particle,
                                          P::LockInput, P::Extras},
