@@ -16,28 +16,28 @@
 namespace house_picker {
 using Badge = HousePickerTable::BadgeParent;
 const HousePickerTable kSpaPicker{
-    "spa_level_screen_background.png",
-    {"face_spa_house.png", {262.200439f, 710.651672f}, &spa_screen_playarea::createScene},    // free
-    {"leg_spa_house.png", {508.794647f, 262.410736f}, &legspa_screen_playarea::createScene},  // locked
-    false,                                                                                    // free first
-    store_keys::kLegSpaHouse,
-    &getfree_Legspa_level_var,
-    Badge::Layer,
-    {508.794647f, 262.410736f},  // on the leg-spa house, in the layer
-    view_scale::kSpaPicker,
+    .background = "spa_level_screen_background.png",
+    .freeHouse = {"face_spa_house.png", {262.200439f, 710.651672f}, &spa_screen_playarea::createScene},
+    .lockedHouse = {"leg_spa_house.png", {508.794647f, 262.410736f}, &legspa_screen_playarea::createScene},
+    .lockedHouseFirst = false,
+    .unlock = &unlock_requests::kLegSpaHouse,
+    .badgeParent = Badge::Layer,
+    .badgePosition = {508.794647f, 262.410736f},  // on the leg-spa house, in the layer
+    .viewScale = view_scale::kSpaPicker,
 };
 const HousePickerTable kDressupPicker{
-    "dress_up_level_background.png",
-    {"girl_dress_up_house.png", {495.827454f, 705.686218f}, &dressup_screen_playarea::createScene},  // free
-    {"boy_dress_up_house.png",
-     {244.230026f, 267.402557f},
-     &boy_dressup_screen_playarea::createScene},  // locked
-    true,                                         // locked first
-    store_keys::kBoyHouse,
-    &getfree_boy_level_var,
-    Badge::LockedHouse,
-    {244.230026f, 267.402557f},  // in the boy's house's own coordinates: moves and scales with it
-    view_scale::kDressupPicker,
+    .background = "dress_up_level_background.png",
+    .freeHouse = {"girl_dress_up_house.png",
+                  {495.827454f, 705.686218f},
+                  &dressup_screen_playarea::createScene},
+    .lockedHouse = {"boy_dress_up_house.png",
+                    {244.230026f, 267.402557f},
+                    &boy_dressup_screen_playarea::createScene},
+    .lockedHouseFirst = true,
+    .unlock = &unlock_requests::kBoyHouse,
+    .badgeParent = Badge::LockedHouse,
+    .badgePosition = {244.230026f, 267.402557f},  // in the boy's house's own coordinates: moves with it
+    .viewScale = view_scale::kDressupPicker,
 };
 }  // namespace house_picker
 
@@ -122,7 +122,7 @@ bool HousePickerScreen::init() {
 }
 
 bool HousePickerScreen::lockedHouseOpen() const {
-    return engine::UserStore::getInstance().getBoolForKey(table_.unlockKey, false);
+    return engine::UserStore::getInstance().getBoolForKey(table_.unlock->key, false);
 }
 
 void HousePickerScreen::lockopen(float) {
@@ -148,7 +148,7 @@ bool HousePickerScreen::onTouchBegan(engine::Touch* touch, engine::Event*) {
         } else {
             // Both pickers print the girl's dress counters here; the house's own flag is what is set.
             engine::log("videos%d", dress_count);
-            *table_.requestFlag = kRequested;
+            *table_.unlock->flag = kRequested;
             AdmobHelper::hint_rewarded();
             engine::log("getfree_dress_var%d", getfree_dress_var);
         }

@@ -3,6 +3,7 @@
 // video-ad button, the paged link strip and a pulsing Home button; Home and the back key lead to the map.
 #pragma once
 
+#include "app/SharedState.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 #include "menus/LinkStrip.h"
@@ -19,9 +20,8 @@ struct HousePickerTable {
     const char* background;
     PickerHouse freeHouse;
     PickerHouse lockedHouse;
-    bool lockedHouseFirst;  // build order (the house built second is drawn over the first)
-    const char* unlockKey;  // stored boolean, true once the reward came back
-    int* requestFlag;       // unlock-request flag read by the reward callback
+    bool lockedHouseFirst;        // build order (the house built second is drawn over the first)
+    const UnlockRequest* unlock;  // request flag read by the reward callback; stored key, true once unlocked
     BadgeParent badgeParent;
     engine::Vec2 badgePosition;  // design units in the badge's parent
     ViewScaleConstants viewScale;
