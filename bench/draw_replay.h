@@ -1,16 +1,17 @@
 // One frame of the running scene drawn the way a plain SDL program written by hand draws it, on a
 // software renderer of its own: SDL_RenderCopy for upright sprites, SDL_RenderCopyEx for turned or
-// flipped ones, SDL_RenderGeometry only for particle batches and skewed sprites, SDL_RenderFillRect
-// for plain colour. Its textures are made from what the engine was given (the image file, the
-// encoded bytes, the pixels, the text and font) with IMG_Load, TTF_RenderUTF8_Blended and
-// SDL_CreateTextureFromSurface, so they hold the source pixels as loaded. Benches time the
-// engine's renderScene beside replay().
+// flipped ones (each unturned copy first cut to the output), SDL_RenderGeometry only for particle
+// batches and skewed sprites, SDL_RenderFillRect for plain colour. Its textures are made from what
+// the engine was given (the image file, the encoded bytes, the pixels, the text and font) with
+// IMG_Load, TTF_RenderUTF8_Blended and SDL_CreateTextureFromSurface, so they hold the source pixels
+// as loaded. Benches time the engine's renderScene beside replay().
 #pragma once
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -291,12 +292,16 @@ class SceneReplay {
                 SDL_SetRenderDrawBlendMode(r, d.blend);
                 SDL_SetRenderDrawColor(r, d.color.r, d.color.g, d.color.b, d.color.a);
             }
+            SDL_Rect source = d.source, destination = d.destination;
             switch (d.kind) {
                 case Draw::Kind::Copy:
-                    SDL_RenderCopy(r, d.texture, &d.source, &d.destination);
+                    if (visiblePart(source, destination, SDL_FLIP_NONE))
+                        SDL_RenderCopy(r, d.texture, &source, &destination);
                     break;
                 case Draw::Kind::CopyEx:
-                    SDL_RenderCopyEx(r, d.texture, &d.source, &d.destination, d.angle, nullptr, d.flip);
+                    // A turned copy is left whole: its visible part is no rectangle of the source.
+                    if (d.angle != 0 || visiblePart(source, destination, d.flip))
+                        SDL_RenderCopyEx(r, d.texture, &source, &destination, d.angle, nullptr, d.flip);
                     break;
                 case Draw::Kind::Fill:
                     SDL_RenderFillRect(r, &d.destination);
@@ -312,6 +317,35 @@ class SceneReplay {
     }
 
   private:
+    // Cuts an upright copy to the part that lands on the output, the source in proportion (from its
+    // other end along a flipped axis), as a careful program does before the copy: SDL's software
+    // renderer scales a copy that reaches past its output through a scratch surface of the copy's
+    // whole size. False when none of it shows.
+    bool visiblePart(SDL_Rect& source, SDL_Rect& destination, SDL_RendererFlip flip) const {
+        SDL_Rect seen;
+        if (!SDL_IntersectRect(&destination, &output_, &seen)) return false;
+        if (SDL_RectEquals(&seen, &destination)) return true;
+        const double perPixelX = static_cast<double>(source.w) / destination.w;
+        const double perPixelY = static_cast<double>(source.h) / destination.h;
+        double left = (seen.x - destination.x) * perPixelX;
+        double right = (destination.x + destination.w - seen.x - seen.w) * perPixelX;
+        double top = (seen.y - destination.y) * perPixelY;
+        double bottom = (destination.y + destination.h - seen.y - seen.h) * perPixelY;
+        if (flip & SDL_FLIP_HORIZONTAL) std::swap(left, right);
+        if (flip & SDL_FLIP_VERTICAL) std::swap(top, bottom);
+        // At least one texel stays, inside the source.
+        const auto cut = [](int& start, int& length, double low, double high) {
+            const int end = start + length;
+            const int from = std::min(start + static_cast<int>(std::lround(low)), end - 1);
+            length = std::max(1, end - static_cast<int>(std::lround(high)) - from);
+            start = from;
+        };
+        cut(source.x, source.w, left, right);
+        cut(source.y, source.h, top, bottom);
+        destination = seen;
+        return true;
+    }
+
     struct Draw {
         enum class Kind { Copy, CopyEx, Fill, Geometry };
         Kind kind = Kind::Geometry;
@@ -390,6 +424,7 @@ class SceneReplay {
     }
 
     PlainSdl plain_;
+    const SDL_Rect output_{0, 0, kOutputWidth, kOutputHeight};
     std::vector<Draw> draws_;
     bool complete_ = true;
 };

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,6 +43,27 @@ struct RendererHandle {
     Uint32 nativeFormat = SDL_PIXELFORMAT_UNKNOWN;
 };
 
+// The one colour of a 32-bit image with 8-bit channels every pixel of which is alike; none for any
+// other image (a colour-keyed one included: its key shows as transparent).
+std::optional<Color4B> findOneColour(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (SDL_PIXELTYPE(format->format) != SDL_PIXELTYPE_PACKED32 ||
+        SDL_PIXELLAYOUT(format->format) != SDL_PACKEDLAYOUT_8888 || SDL_HasColorKey(surface) ||
+        surface->w <= 0 || surface->h <= 0)
+        return std::nullopt;
+    const Uint32 channels = format->Rmask | format->Gmask | format->Bmask | format->Amask;
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    const Uint32 first = *reinterpret_cast<const Uint32*>(pixels) & channels;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(pixels + static_cast<size_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & channels) != first) return std::nullopt;
+    }
+    Color4B colour;
+    SDL_GetRGBA(first, format, &colour.r, &colour.g, &colour.b, &colour.a);
+    return colour;
+}
+
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
@@ -69,6 +91,9 @@ class SdlTexture final : public Texture {
     int width() const override { return width_; }
     int height() const override { return height_; }
     bool isTarget() const { return isTarget_; }
+    // The colour of the uploaded image when it has one throughout; none before the upload and for
+    // targets.
+    std::optional<Color4B> oneColour() const { return oneColour_; }
 
     // The GPU-side texture, uploaded now if needed; null when there is nothing to draw.
     SDL_Texture* sdlTexture() {
@@ -76,6 +101,7 @@ class SdlTexture final : public Texture {
         auto owner = owner_.lock();
         if (!owner) return nullptr;
         convertToNative(owner->nativeFormat);
+        oneColour_ = findOneColour(surface_.get());
         texture_ = SDL_CreateTextureFromSurface(owner->renderer, surface_.get());
         if (!texture_) {
             logError("cannot create texture for \"%s\": %s", name_.c_str(), SDL_GetError());
@@ -107,6 +133,7 @@ class SdlTexture final : public Texture {
     int width_ = 0;
     int height_ = 0;
     bool isTarget_ = false;
+    std::optional<Color4B> oneColour_;
 };
 
 SdlTexture* asSdl(Texture* texture) {
@@ -123,6 +150,7 @@ class SdlRenderer final : public Renderer {
         handle_->nativeFormat = nativeTextureFormat();
         SDL_RendererInfo info;
         softwareRotation_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        fillsStretchedColour_ = softwareRotation_ && scaleMode == SDL_ScaleModeNearest;
     }
 
     ~SdlRenderer() override {
@@ -264,7 +292,8 @@ class SdlRenderer final : public Renderer {
         }
         if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, mode);
         SDL_SetRenderDrawBlendMode(renderer(), mode);
-        DrawSink sink(*this, sdlTexture, blend);
+        DrawSink sink(*this, sdlTexture, blend,
+                      texture && fillsStretchedColour_ ? asSdl(texture)->oneColour() : std::nullopt);
         sdl_geometry::plan(vertices, vertexCount, indices, indexCount, outputSize(), textureWidth,
                            textureHeight, sink);
     }
@@ -319,16 +348,24 @@ class SdlRenderer final : public Renderer {
     // Receives the planned pieces of one draw call and hands each to SDL.
     class DrawSink final : public sdl_geometry::Sink {
       public:
-        DrawSink(SdlRenderer& owner, SDL_Texture* texture, BlendMode blend)
-            : owner_(owner), texture_(texture), blend_(blend) {}
+        // `oneColour`: the texture's, when it has one and copies of it may be filled with it.
+        DrawSink(SdlRenderer& owner, SDL_Texture* texture, BlendMode blend, std::optional<Color4B> oneColour)
+            : owner_(owner), texture_(texture), blend_(blend), oneColour_(oneColour) {}
 
         void copy(const sdl_geometry::QuadCopy& quad) override {
             const SDL_Rect destination{quad.destination.x, quad.destination.y, quad.destination.w,
                                        quad.destination.h};
             int result = 0;
-            if (!texture_) {
-                SDL_SetRenderDrawColor(owner_.renderer(), quad.color.r, quad.color.g, quad.color.b,
-                                       quad.color.a);
+            if (!texture_ || fillsAsColour(quad)) {
+                const auto tinted = [](uint8_t texel, uint8_t tint) {
+                    return static_cast<uint8_t>(texel * tint / 255);  // SDL's modulation
+                };
+                const Color4B fill =
+                    texture_
+                        ? Color4B{tinted(oneColour_->r, quad.color.r), tinted(oneColour_->g, quad.color.g),
+                                  tinted(oneColour_->b, quad.color.b), tinted(oneColour_->a, quad.color.a)}
+                        : quad.color;
+                SDL_SetRenderDrawColor(owner_.renderer(), fill.r, fill.g, fill.b, fill.a);
                 result = SDL_RenderFillRect(owner_.renderer(), &destination);
             } else {
                 const SDL_Rect source{quad.source.x, quad.source.y, quad.source.w, quad.source.h};
@@ -378,9 +415,25 @@ class SdlRenderer final : public Renderer {
         }
 
       private:
+        // SDL's software renderer stretches an unflipped upright copy that stays inside its output
+        // with the same per-pixel blend arithmetic as a blended fill, which reads no texels (about
+        // 2.5 times faster): a one-colour texture stretched so is filled instead, to the same
+        // pixels. Flipped or unstretched copies, and copies reaching past the output, go through
+        // blitters that round differently (some by a scratch surface), so they stay copies.
+        bool fillsAsColour(const sdl_geometry::QuadCopy& quad) const {
+            const sdl_geometry::PixelRect& d = quad.destination;
+            const Size output = owner_.outputSize();
+            const bool stretched = quad.source.w != d.w || quad.source.h != d.h;
+            const bool inside =
+                d.x >= 0 && d.y >= 0 && d.x + d.w <= output.width && d.y + d.h <= output.height;
+            const bool upright = quad.angle == 0 && !quad.flipX && !quad.flipY;
+            return oneColour_ && upright && stretched && inside;
+        }
+
         SdlRenderer& owner_;
         SDL_Texture* texture_;
         BlendMode blend_;
+        std::optional<Color4B> oneColour_;
     };
 
     void reportDrawError() {
@@ -461,6 +514,7 @@ class SdlRenderer final : public Renderer {
     bool ttfStarted_ = false;
     bool geometryErrorReported_ = false;
     bool softwareRotation_ = false;
+    bool fillsStretchedColour_ = false;  // see DrawSink::fillsAsColour
     TexturePtr whiteTexel_;
 };
 

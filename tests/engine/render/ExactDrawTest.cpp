@@ -5,6 +5,7 @@
 // draw without fault.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -147,6 +148,74 @@ TEST(ExactRendererTest, QuadsOfEitherDiagonalAndDirectionCopyExactly) {
             EXPECT_EQ(differingPixels(out, mirrored(source, mirror, false)), 0u)
                 << "indices " << indices[0] << indices[1] << indices[2] << " mirror " << mirror;
         }
+    }
+}
+
+// A one-colour image stretched over a busy picture (a dimmed backdrop, a tinted panel) shows the
+// same pixels as an image of that colour which is not one colour throughout (one stray column is
+// never shown), whatever its tint, blend, flip, stretch or reach past the output.
+TEST(ExactRendererTest, StretchedOneColourImageShowsWhatAnyImageOfThatColourShows) {
+    using render::BlendMode;
+    auto renderer = render::createHeadlessRenderer(kWidth, kHeight);
+    ASSERT_NE(renderer, nullptr);
+    render::TexturePtr background = renderer->createTextureFromImage(noiseImage(kWidth, kHeight));
+    constexpr int kSide = 8;
+    auto solid = [](int width, Color4B colour) {
+        Image image{width, kSide, {}};
+        for (int i = 0; i < width * kSide; ++i)
+            image.rgba.insert(image.rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+        return image;
+    };
+    auto draw = [&](render::Texture* texture, float shownU, const Vertex(&corners)[4], BlendMode blend) {
+        Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = corners[i];
+            v[i].texCoord.x *= shownU;
+        }
+        const int indices[] = {0, 1, 2, 0, 2, 3};
+        const Color4B white{};
+        const Vertex full[] = {{{0, 0}, white, {0, 0}},
+                               {{kWidth, 0}, white, {1, 0}},
+                               {{kWidth, kHeight}, white, {1, 1}},
+                               {{0, kHeight}, white, {0, 1}}};
+        renderer->drawTriangles(background.get(), full, 4, indices, 6, BlendMode::Alpha);
+        renderer->drawTriangles(texture, v, 4, indices, 6, blend);
+        Image out;
+        EXPECT_TRUE(renderer->readPixels(nullptr, out));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Color4B texel, tint;
+        std::array<float, 4> box;  // left, top, right, bottom on the output
+        bool flipY = false;
+        BlendMode blend = BlendMode::Alpha;
+    };
+    const Color4B untinted{255, 255, 255, 255};
+    const Case cases[] = {
+        {"backdrop ten times the screen", {0, 0, 0, 160}, {255, 255, 255, 150}, {-3456, -4608, 4224, 5632}},
+        {"tinted and faded", {200, 120, 40, 255}, {128, 200, 255, 200}, {100, 50, 700, 990}},
+        {"half-clear texels, flipped", {30, 90, 250, 100}, untinted, {10, 20, 500, 300}, true},
+        {"opaque, stretched across only", {10, 200, 30, 255}, untinted, {0, 100, 768, 108}},
+        {"additive", {90, 60, 30, 200}, {255, 128, 255, 220}, {50, 60, 400, 800}, false, BlendMode::Additive},
+        {"reaching past the left edge", {30, 90, 250, 100}, untinted, {-100, 0, 600, 700}},
+        {"unstretched", {30, 90, 250, 100}, untinted, {20, 30, 20 + kSide, 30 + kSide}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float top = c.flipY ? 1.0f : 0.0f, bottom = 1.0f - top;
+        const auto [x0, y0, x1, y1] = c.box;
+        const Vertex corners[] = {{{x0, y0}, c.tint, {0, top}},
+                                  {{x1, y0}, c.tint, {1, top}},
+                                  {{x1, y1}, c.tint, {1, bottom}},
+                                  {{x0, y1}, c.tint, {0, bottom}}};
+        render::TexturePtr oneColour = renderer->createTextureFromImage(solid(kSide, c.texel));
+        Image stray = solid(kSide + 1, c.texel);
+        for (int y = 0; y < kSide; ++y)
+            stray.rgba[(static_cast<size_t>(y) * (kSide + 1) + kSide) * 4] ^= 0xff;
+        render::TexturePtr reference = renderer->createTextureFromImage(stray);
+        const Image expected = draw(reference.get(), kSide / float(kSide + 1), corners, c.blend);
+        EXPECT_EQ(differingPixels(draw(oneColour.get(), 1, corners, c.blend), expected), 0u);
     }
 }
 
