@@ -19,6 +19,11 @@ engine::FiniteTimeAction* spa_tools::glide(float seconds, Vec2 to) {
 namespace {
 constexpr const char* kSweepKey = "spa_particle_sweep";
 
+constexpr const char* kSnipFrames[] = {"tweezer_2orvalith.png", "tweezer_1orvalith.png",
+                                       "tweezer_2orvalith.png", "tweezer_1orvalith.png"};
+constexpr float kSnipFrameTime = 0.5f;
+constexpr float kSnipPause = 0.3f;
+
 unsigned playLoop(const char* sound) {
     return engine::SimpleAudio::getInstance().playEffect(sound, true, 1.0f, 0.0f, 1.0f);
 }
@@ -99,6 +104,14 @@ void SpaToolMachine::complition_particle() {
     addParticle(completion::kParticle,
                 {winSize.width * completion::kX, winSize.height * completion::kY / design_space::kWidth},
                 completion::kZ);
+}
+
+void SpaToolMachine::startSnipping(engine::Sprite* sprite) {
+    engine::Animation* frames = engine::Animation::create();
+    for (const char* frame : kSnipFrames) frames->addSpriteFrameWithFile(frame);
+    frames->setDelayPerUnit(kSnipFrameTime);
+    sprite->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::DelayTime::create(kSnipPause), engine::Animate::create(frames)})));
 }
 
 engine::ParticleSystemQuad* SpaToolMachine::addParticle(const char* file, Vec2 at, int z,

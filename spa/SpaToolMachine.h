@@ -271,6 +271,10 @@ class SpaToolMachine : public ScreenLayer {
     // file yields none. It leaves the scene once finished, and `handle` (if given) is then cleared.
     engine::ParticleSystemQuad* addParticle(const char* file, engine::Vec2 at, int z,
                                             engine::ParticleSystemQuad** handle = nullptr);
+    // Both spas' tweezer: every call starts on `sprite`, for ever, a 0.3 s pause and four snip
+    // frames of 0.5 s (the animations run side by side until the sprite's actions are stopped).
+    void startSnipping(engine::Sprite* sprite);
+    static constexpr const char* kPluckParticle = "eyebrow.plist";  // a hair plucked by the tweezer
     // Node builders for the screen's layout walk: each creates, places and adds one node.
     engine::Sprite* buildToolSprite(int tool);
     engine::Sprite* buildMarker(int tool);

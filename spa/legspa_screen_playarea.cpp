@@ -171,12 +171,6 @@ const SpaToolTable kTable{kTools, Leg::kToolCount, kIcons, static_cast<int>(std:
 
 // ---- step numbers ----
 constexpr int kSettingsZ = 5;
-// Tweezer: four frames of 0.5 s after a 0.3 s pause, for ever.
-constexpr const char* kTweezerFrames[] = {"tweezer_2orvalith.png", "tweezer_1orvalith.png",
-                                          "tweezer_2orvalith.png", "tweezer_1orvalith.png"};
-constexpr float kTweezerFrame = 0.5f;
-constexpr float kTweezerPause = 0.3f;
-constexpr const char* kPluckParticle = "eyebrow.plist";
 // Leg mask: +5 per move event; above 199 it is full.
 constexpr int kMaskStep = 5;
 constexpr int kMaskNearlyFull = 199;
@@ -377,10 +371,7 @@ void legspa_screen_playarea::applyToolEffect(int t) {
 }
 
 void legspa_screen_playarea::pluckHair() {
-    engine::Sprite* tweezer = tool(kTweezer);
-    tweezer->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::DelayTime::create(kTweezerPause),
-         engine::Animate::create(frames(kTweezerFrames, std::size(kTweezerFrames), kTweezerFrame))})));
+    startSnipping(tool(kTweezer));
     const engine::Rect contact = contactBox(kTweezer);
     for (engine::Sprite* hair : long_hairs) {
         if (!overlaps(contact, hair)) continue;

@@ -274,13 +274,6 @@ constexpr float kSteamDelays[Spa::kSteamedDrops] = {0.2f, 0.5f, 1.0f, 1.4f, 1.6f
 constexpr float kBlackheadsWait = 3.0f;
 constexpr float kCucumberWait = 3.0f;
 
-// Tweezer: every move event starts, forever, a 0.3 s pause and four frames of 0.5 s.
-constexpr const char* kTweezerFrames[] = {"tweezer_2orvalith.png", "tweezer_1orvalith.png",
-                                          "tweezer_2orvalith.png", "tweezer_1orvalith.png"};
-constexpr float kTweezerFrameTime = 0.5f;
-constexpr float kTweezerPause = 0.3f;
-constexpr const char* kPluckParticle = "eyebrow.plist";
-
 // ---- Layout: nodes 1 to 45 in the order they are added; tools, markers and particles are built
 // from their tool rows.
 enum class Kind { Face, Tool, Marker, Carried };
@@ -585,11 +578,7 @@ void spa_screen_playarea::shrinkPimple() {
 // until the tweezer stops its actions (release or step end).
 void spa_screen_playarea::pluckBrows() {
     SpaTool& t = tools[kTweezer];
-    engine::Animation* frames = engine::Animation::create();
-    for (const char* frame : kTweezerFrames) frames->addSpriteFrameWithFile(frame);
-    frames->setDelayPerUnit(kTweezerFrameTime);
-    t.sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::DelayTime::create(kTweezerPause), engine::Animate::create(frames)})));
+    startSnipping(t.sprite);
     const engine::Rect box = contactBox(kTweezer);
     for (int k = 0; k < kBrowCount; ++k) {
         if (!overlap(brow(k), box)) continue;
