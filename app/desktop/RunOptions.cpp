@@ -120,7 +120,8 @@ constexpr OptionRow kOptions[] = {
     // Any value is taken; one that is not a code gets a note (see languageNote).
     {kLanguage, "CODE", "device language (picks the main menu's title)", "from the locale, else en",
      kLanguageCodes, setText<&RunOptions::language>},
-    {"--view-scale", "F", "the host's answer to the view-scale query (below 1 the screens shrink)", "1",
+    {"--view-scale", "F",
+     "the host's answer to the view-scale query (below 1 the screens shrink; 0 counts as no answer)", "1",
      "a finite number >= 0", setViewScale},
     {"--rewards", "grant|refuse", "whether the stand-in rewarded video grants its reward", "grant",
      "grant or refuse", setRewards},
